@@ -1,7 +1,7 @@
 #include "runtime/LogoProcess.h"
 
 #include "core/CodeTable.h"
-#include "core/Commander.h"
+#include "runtime/Commander.h"
 #include "core/Evaluator.h"
 #include "core/InterpreterLock.h"
 #include "core/LogoException.h"

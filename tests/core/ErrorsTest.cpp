@@ -1,5 +1,5 @@
 // Runtime errors: the catalogue, message lookup, placeholders, captions and the control exceptions.
-#include "core/Commander.h"
+#include "runtime/Commander.h"
 #include "core/ProcessKind.h"
 #include "tests/support/LogoTestWorld.h"
 

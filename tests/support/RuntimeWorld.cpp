@@ -1,6 +1,6 @@
 #include "tests/support/RuntimeWorld.h"
 
-#include "core/Commander.h"
+#include "runtime/Commander.h"
 #include "core/LogoException.h"
 #include "core/ProcessState.h"
 #include "core/Stream.h"

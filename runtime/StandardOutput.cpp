@@ -1,4 +1,4 @@
-#include "platform/StandardOutput.h"
+#include "runtime/StandardOutput.h"
 
 #include "platform/CodePage.h"
 

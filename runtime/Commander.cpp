@@ -1,4 +1,4 @@
-#include "core/Commander.h"
+#include "runtime/Commander.h"
 
 #include "core/DictionaryLookup.h"
 #include "core/LogoException.h"
