@@ -1,8 +1,8 @@
 # Compiled-in resources: the dictionary sources under resources/lang/<language>/ (UTF-8) are converted to
 # the code page and coded by zembrio-dict at build time. Included by the top-level list so that the
-# generated source can join zembriolib directly.
+# generated source can join the shell layer directly.
 
-# A host tool with no dependency on zembriolib, which needs its output.
+# A host tool with no dependency on the layers, which needs its output.
 add_executable(zembrio-dict ${CMAKE_SOURCE_DIR}/tools/zembrio-dict.cpp
   ${CMAKE_SOURCE_DIR}/shell/CodedBuffer.cpp ${CMAKE_SOURCE_DIR}/platform/CodePage.cpp)
 target_include_directories(zembrio-dict PRIVATE ${CMAKE_SOURCE_DIR})
