@@ -7,7 +7,7 @@
 #include "core/NameCompare.h"
 #include "core/ValuePools.h"
 #include "core/ValueSettings.h"
-#include "runtime/Registration.h"
+#include "runtime/PrimitiveFamily.h"
 
 #include <algorithm>
 
@@ -140,14 +140,20 @@ tlogoobject* throwError(tArgs& a)
     throw eLogoException(a[0]->PrintText(), a[1]);
 }
 
-} // namespace
+constexpr tPrimitiveEntry kCatchThrow[] = {
+    {"catch", 2, false, catchTag},
+    {"throw", 1, false, throwTag},
+    {"error", 0, false, lastError},
+    {"throwerror", 2, false, throwError},
+};
 
-void registerCatchThrow(tLogoTab& table)
+void registerCatchThrow(tPrimitiveRegistrar& r)
 {
-    registerMain(table, "catch", 2, false, catchTag);
-    registerMain(table, "throw", 1, false, throwTag);
-    registerMain(table, "error", 0, false, lastError);
-    registerMain(table, "throwerror", 2, false, throwError);
+    r.add(kCatchThrow);
 }
+
+const tPrimitiveFamily family(tCatalogueSection::controlFlow, registerCatchThrow);
+
+} // namespace
 
 } // namespace zembrio

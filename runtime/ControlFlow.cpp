@@ -8,7 +8,7 @@
 #include "core/LoopScope.h"
 #include "core/ValuePools.h"
 #include "core/VariableTables.h"
-#include "runtime/Registration.h"
+#include "runtime/PrimitiveFamily.h"
 
 namespace zembrio {
 
@@ -220,37 +220,35 @@ tlogoobject* logicalXor(tArgs& a)
     return makeBool(parity);
 }
 
-void registerValueAndCommand(tLogoTab& table, std::string_view key, int32_t inputs, tMainProc value,
-                             tMainProc command, uint8_t elementType = etFun)
+constexpr tPrimitiveEntry kControlFlow[] = {
+    {"repeat", 2, false, repeat},
+    {"repcount", 0, false, repcount},
+    {"if", 2, false, ifThen, etIfFun},
+    {"while", 2, false, whileLoop},
+    {"loop", 1, false, loop},
+    {"for", 3, false, forLoop},
+    {"foreach", 3, false, forEach},
+    {"waituntil", 1, false, waitUntil},
+    {"test", 1, false, test, etIfFun},
+    {"iftrue", 1, false, ifTrue, etIfFun},
+    {"iffalse", 1, false, ifFalse, etIfFun},
+    {"and", 2, true, logicalAnd, etIfFun},
+    {"or", 2, true, logicalOr, etIfFun},
+    {"xor", 2, true, logicalXor, etIfFun},
+};
+
+void registerControlFlow(tPrimitiveRegistrar& r)
 {
-    registerEachSpelling(table, key, [&](tNameCode code) {
-        return new tMainPasProcDescF(code, inputs, value, command, elementType);
-    });
+    r.add(kControlFlow);
+    r.addEachSpelling("output", [](tNameCode code) { return new tOutput(code); });
+    r.addEachSpelling("stop", [](tNameCode code) { return new tStop(code); });
+    r.addValueAndCommand("ifelse", 3, ifElseValue, ifElseCommand, etIfFun);
+    r.addValueAndCommand("run", 1, runValue, runCommand);
+    r.addValueAndCommand("case", 2, caseValue, caseCommand);
 }
+
+const tPrimitiveFamily family(tCatalogueSection::controlFlow, registerControlFlow);
 
 } // namespace
-
-void registerControlFlow(tLogoTab& table)
-{
-    registerMain(table, "repeat", 2, false, repeat);
-    registerMain(table, "repcount", 0, false, repcount);
-    registerEachSpelling(table, "output", [](tNameCode code) { return new tOutput(code); });
-    registerEachSpelling(table, "stop", [](tNameCode code) { return new tStop(code); });
-    registerMain(table, "if", 2, false, ifThen, etIfFun);
-    registerValueAndCommand(table, "ifelse", 3, ifElseValue, ifElseCommand, etIfFun);
-    registerValueAndCommand(table, "run", 1, runValue, runCommand);
-    registerMain(table, "while", 2, false, whileLoop);
-    registerMain(table, "loop", 1, false, loop);
-    registerMain(table, "for", 3, false, forLoop);
-    registerMain(table, "foreach", 3, false, forEach);
-    registerMain(table, "waituntil", 1, false, waitUntil);
-    registerMain(table, "test", 1, false, test, etIfFun);
-    registerMain(table, "iftrue", 1, false, ifTrue, etIfFun);
-    registerMain(table, "iffalse", 1, false, ifFalse, etIfFun);
-    registerValueAndCommand(table, "case", 2, caseValue, caseCommand);
-    registerMain(table, "and", 2, true, logicalAnd, etIfFun);
-    registerMain(table, "or", 2, true, logicalOr, etIfFun);
-    registerMain(table, "xor", 2, true, logicalXor, etIfFun);
-}
 
 } // namespace zembrio

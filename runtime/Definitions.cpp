@@ -3,7 +3,7 @@
 #include "core/LogoValues.h"
 #include "core/Reader.h"
 #include "core/UserProcedures.h"
-#include "runtime/Registration.h"
+#include "runtime/PrimitiveFamily.h"
 
 namespace zembrio {
 
@@ -37,12 +37,18 @@ tlogoobject* text(tArgs& a)
     return definition ? definition : new tLogoList;
 }
 
-} // namespace
+constexpr tPrimitiveEntry kDefinitions[] = {
+    {"define", 2, false, define},
+    {"text", 1, false, text},
+};
 
-void registerDefinitions(tLogoTab& table)
+void registerDefinitions(tPrimitiveRegistrar& r)
 {
-    registerMain(table, "define", 2, false, define);
-    registerMain(table, "text", 1, false, text);
+    r.add(kDefinitions);
 }
+
+const tPrimitiveFamily family(tCatalogueSection::controlFlow, registerDefinitions);
+
+} // namespace
 
 } // namespace zembrio

@@ -1,7 +1,7 @@
 // Primitives that exist for every project but have nothing to act on here: the main object cannot be
 // destroyed or homed, and this runtime has no hardware ports and no printer.
 #include "core/ValuePools.h"
-#include "runtime/Registration.h"
+#include "runtime/PrimitiveFamily.h"
 
 namespace zembrio {
 
@@ -24,19 +24,34 @@ tlogoobject* portWriteIgnored(tArgs& args)
     return nullptr;
 }
 
-} // namespace
+// Each in the section where the catalogue puts it.
+constexpr tPrimitiveEntry kWithoutEffect[] = {
+    {"destroy", 0, false, nothing},
+    {"home", 0, false, nothing},
+    {"changeme", 0, false, nothing},
+};
 
-void registerInertPrimitives(tLogoTab& table)
-{
-    for (const char* key : {"destroy", "home", "changeme"})
-        registerMain(table, key, 0, false, nothing);
-    // The same in every language.
-    for (const char* name : {"in", "inW", "inD"})
-        registerMainUntranslated(table, name, 1, false, portReadsZero);
-    for (const char* name : {"out", "outW", "outD"})
-        registerMainUntranslated(table, name, 2, false, portWriteIgnored);
-    registerMainUntranslated(table, "startPrintJob", 0, true, nothing);
-    registerMainUntranslated(table, "endPrintJob", 0, false, nothing);
-}
+// The same in every language.
+constexpr tPrimitiveEntry kPorts[] = {
+    {"in", 1, false, portReadsZero},  {"inW", 1, false, portReadsZero},  {"inD", 1, false, portReadsZero},
+    {"out", 2, false, portWriteIgnored}, {"outW", 2, false, portWriteIgnored}, {"outD", 2, false, portWriteIgnored},
+};
+
+constexpr tPrimitiveEntry kPrintJobs[] = {
+    {"startPrintJob", 0, true, nothing},
+    {"endPrintJob", 0, false, nothing},
+};
+
+const tPrimitiveFamily withoutEffect(tCatalogueSection::withoutEffect, [](tPrimitiveRegistrar& r) {
+    r.add(kWithoutEffect);
+});
+const tPrimitiveFamily ports(tCatalogueSection::textInputOutput, [](tPrimitiveRegistrar& r) {
+    r.addUntranslated(kPorts);
+});
+const tPrimitiveFamily printJobs(tCatalogueSection::popupMediaAndDiagnostics, [](tPrimitiveRegistrar& r) {
+    r.addUntranslated(kPrintJobs);
+});
+
+} // namespace
 
 } // namespace zembrio

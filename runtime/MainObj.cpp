@@ -7,7 +7,7 @@
 #include "core/ValuePools.h"
 #include "runtime/LogoProcess.h"
 #include "runtime/Options.h"
-#include "runtime/Registration.h"
+#include "runtime/PrimitiveFamily.h"
 
 #include <chrono>
 
@@ -53,19 +53,7 @@ void tMainLogoObject::initialiseTables()
     const bool wasRegistering = registeringBuiltins();
     setRegisteringBuiltins(true);
     m_ownVariables.SetValue(fixedCodes().childDestination, tValue(makeInt(0)).get());
-    // The families in the catalogue's order: a later registration of the same name wins.
-    registerValueOperations(*methodTable);
-    registerValueConstructors(*methodTable);
-    registerControlFlow(*methodTable);
-    registerProcedureInputs(*methodTable);
-    registerDefinitions(*methodTable);
-    registerCatchThrow(*methodTable);
-    registerVariables(*methodTable);
-    registerWait(*methodTable);
-    registerProcessPrimitives(*methodTable);
-    registerInertPrimitives(*methodTable);
-    registerTextOutput(*methodTable);
-    registerSystemServices(*methodTable);
+    registerCatalogue(*methodTable);
     m_ownVariables.SetValue(fixedCodes().namePrefix, tValue(makeWord(primaryName("prefix", "main"))).get());
     m_ownVariables.SetValue(fixedCodes().fileName, tValue(makeWord("")).get());
     setRegisteringBuiltins(wasRegistering);

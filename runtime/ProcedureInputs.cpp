@@ -7,7 +7,7 @@
 #include "core/LogoValues.h"
 #include "core/UserProcedures.h"
 #include "core/ValuePools.h"
-#include "runtime/Registration.h"
+#include "runtime/PrimitiveFamily.h"
 
 #include <algorithm>
 #include <memory>
@@ -248,14 +248,20 @@ tlogoobject* generate(tArgs& a)
     return listOf(values);
 }
 
-} // namespace
+constexpr tPrimitiveEntry kProcedureInputs[] = {
+    {"filter", 2, false, filter},
+    {"generate", 3, false, generate},
+};
 
-void registerProcedureInputs(tLogoTab& table)
+void registerProcedureInputs(tPrimitiveRegistrar& r)
 {
-    registerEachSpelling(table, "apply", [](tNameCode code) { return new tMainPasProcDescBF(code, 2, apply); });
-    registerEachSpelling(table, "map", [](tNameCode code) { return new tMainPasProcDescBF(code, 2, map); });
-    registerMain(table, "filter", 2, false, filter);
-    registerMain(table, "generate", 3, false, generate);
+    r.add(kProcedureInputs);
+    r.addEachSpelling("apply", [](tNameCode code) { return new tMainPasProcDescBF(code, 2, apply); });
+    r.addEachSpelling("map", [](tNameCode code) { return new tMainPasProcDescBF(code, 2, map); });
 }
+
+const tPrimitiveFamily family(tCatalogueSection::controlFlow, registerProcedureInputs);
+
+} // namespace
 
 } // namespace zembrio

@@ -10,7 +10,7 @@
 #include "core/VariableTables.h"
 #include "runtime/LogoProcess.h"
 #include "runtime/Options.h"
-#include "runtime/Registration.h"
+#include "runtime/PrimitiveFamily.h"
 
 #include <map>
 
@@ -238,25 +238,29 @@ tlogoobject* runCriticalCommand(tArgs& a)
     return nullptr;
 }
 
-} // namespace
+constexpr tPrimitiveEntry kProcessPrimitives[] = {
+    {"launch", 1, true, launch},
+    {"forever", 1, true, forever},
+    {"every", 2, true, every},
+    {"after", 2, true, after},
+    {"cancel", 1, false, cancel},
+    {"stopme", 0, false, stopme},
+    {"stopall", 0, false, stopall},
+    {"done?", 1, false, done},
+    {"allprocesses", 0, false, allprocesses},
+    {"processname", 0, false, processname},
+    {"pauseall", 0, false, pauseall},
+    {"resumeall", 0, false, resumeall},
+};
 
-void registerProcessPrimitives(tLogoTab& table)
+void registerProcessPrimitives(tPrimitiveRegistrar& r)
 {
-    registerMain(table, "launch", 1, true, launch);
-    registerMain(table, "forever", 1, true, forever);
-    registerMain(table, "every", 2, true, every);
-    registerMain(table, "after", 2, true, after);
-    registerMain(table, "cancel", 1, false, cancel);
-    registerMain(table, "stopme", 0, false, stopme);
-    registerMain(table, "stopall", 0, false, stopall);
-    registerMain(table, "done?", 1, false, done);
-    registerMain(table, "allprocesses", 0, false, allprocesses);
-    registerMain(table, "processname", 0, false, processname);
-    registerMain(table, "pauseall", 0, false, pauseall);
-    registerMain(table, "resumeall", 0, false, resumeall);
-    registerEachSpelling(table, "runcritical", [](tNameCode code) {
-        return new tMainPasProcDescF(code, 2, runCriticalValue, runCriticalCommand);
-    });
+    r.add(kProcessPrimitives);
+    r.addValueAndCommand("runcritical", 2, runCriticalValue, runCriticalCommand);
 }
+
+const tPrimitiveFamily family(tCatalogueSection::processes, registerProcessPrimitives);
+
+} // namespace
 
 } // namespace zembrio

@@ -11,7 +11,7 @@
 #include "runtime/DateFormat.h"
 #include "runtime/MainObj.h"
 #include "runtime/Options.h"
-#include "runtime/Registration.h"
+#include "runtime/PrimitiveFamily.h"
 
 #include <limits>
 
@@ -404,20 +404,30 @@ tlogoobject* timeWord(tArgs& a)
     return makeWord(formatDateTime(format, when, true));
 }
 
-} // namespace
+// The catalogue puts ignore and .mem with control flow.
+constexpr tPrimitiveEntry kControlFlowServices[] = {
+    {"ignore", 1, true, ignore},
+    {".mem", 0, false, memoryReport},
+};
 
-void registerSystemServices(tLogoTab& table)
-{
-    registerMain(table, "ignore", 1, true, ignore);
-    registerMain(table, ".mem", 0, false, memoryReport);
-    registerMain(table, "setoption", 1, false, setoption);
-    registerMain(table, "option", 1, false, option);
-    registerMain(table, "date", 0, false, date);
-    registerMain(table, "time", 0, false, clockTime);
-    registerMain(table, "dateWord", 0, true, dateWord);
-    registerMain(table, "timeWord", 0, true, timeWord);
-    registerMain(table, "timer", 0, true, timer);
-    registerMain(table, "resettimer", 0, true, resettimer);
-}
+constexpr tPrimitiveEntry kSystemServices[] = {
+    {"setoption", 1, false, setoption},
+    {"option", 1, false, option},
+    {"date", 0, false, date},
+    {"time", 0, false, clockTime},
+    {"dateWord", 0, true, dateWord},
+    {"timeWord", 0, true, timeWord},
+    {"timer", 0, true, timer},
+    {"resettimer", 0, true, resettimer},
+};
+
+const tPrimitiveFamily controlFlowServices(tCatalogueSection::controlFlow, [](tPrimitiveRegistrar& r) {
+    r.add(kControlFlowServices);
+});
+const tPrimitiveFamily systemServices(tCatalogueSection::systemServices, [](tPrimitiveRegistrar& r) {
+    r.add(kSystemServices);
+});
+
+} // namespace
 
 } // namespace zembrio

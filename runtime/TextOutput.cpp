@@ -1,7 +1,7 @@
 // Printing: every primitive builds one text and writes it to the main object's output stream.
 #include "core/LogoValues.h"
 #include "runtime/MainObj.h"
-#include "runtime/Registration.h"
+#include "runtime/PrimitiveFamily.h"
 
 namespace zembrio {
 
@@ -65,14 +65,20 @@ tlogoobject* printline(tArgs& args)
     return nullptr;
 }
 
-} // namespace
+constexpr tPrimitiveEntry kTextOutput[] = {
+    {"type", 1, true, type, etIfFun},
+    {"print", 1, true, print, etIfFun},
+    {"printline", 1, true, printline, etIfFun},
+    {"show", 1, true, show, etIfFun},
+};
 
-void registerTextOutput(tLogoTab& table)
+void registerTextOutput(tPrimitiveRegistrar& r)
 {
-    registerMain(table, "type", 1, true, type, etIfFun);
-    registerMain(table, "print", 1, true, print, etIfFun);
-    registerMain(table, "printline", 1, true, printline, etIfFun);
-    registerMain(table, "show", 1, true, show, etIfFun);
+    r.add(kTextOutput);
 }
+
+const tPrimitiveFamily family(tCatalogueSection::textInputOutput, registerTextOutput);
+
+} // namespace
 
 } // namespace zembrio

@@ -9,7 +9,7 @@
 #include "core/ValueConvert.h"
 #include "core/ValuePools.h"
 #include "core/ValueSettings.h"
-#include "runtime/Registration.h"
+#include "runtime/PrimitiveFamily.h"
 
 #include <chrono>
 #include <cmath>
@@ -245,25 +245,31 @@ tlogoobject* randomize(tArgs&)
     return nullptr;
 }
 
-} // namespace
+constexpr tPrimitiveEntry kValueConstructors[] = {
+    {"word", 2, true, word},
+    {"list", 2, true, list},
+    {"sentence", 2, true, sentence},
+    {"equal?", 2, true, equalAll},
+    {"sum", 2, true, sum},
+    {"product", 2, true, product},
+    {"any", 0, false, anyWord},
+    {"bitand", 2, true, bitAnd},
+    {"bitor", 2, true, bitOr},
+    {"bitxor", 2, true, bitXor},
+    {"empty?", 1, false, isEmpty},
+    {"word?", 1, false, isWord},
+    {"list?", 1, false, isList},
+    {"number?", 1, false, isNumber},
+    {"randomize", 0, false, randomize},
+};
 
-void registerValueConstructors(tLogoTab& table)
+void registerValueConstructors(tPrimitiveRegistrar& r)
 {
-    registerMain(table, "word", 2, true, word);
-    registerMain(table, "list", 2, true, list);
-    registerMain(table, "sentence", 2, true, sentence);
-    registerMain(table, "equal?", 2, true, equalAll);
-    registerMain(table, "sum", 2, true, sum);
-    registerMain(table, "product", 2, true, product);
-    registerMain(table, "any", 0, false, anyWord);
-    registerMain(table, "bitand", 2, true, bitAnd);
-    registerMain(table, "bitor", 2, true, bitOr);
-    registerMain(table, "bitxor", 2, true, bitXor);
-    registerMain(table, "empty?", 1, false, isEmpty);
-    registerMain(table, "word?", 1, false, isWord);
-    registerMain(table, "list?", 1, false, isList);
-    registerMain(table, "number?", 1, false, isNumber);
-    registerMain(table, "randomize", 0, false, randomize);
+    r.add(kValueConstructors);
 }
+
+const tPrimitiveFamily family(tCatalogueSection::valueConstructors, registerValueConstructors);
+
+} // namespace
 
 } // namespace zembrio

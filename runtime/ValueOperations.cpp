@@ -1,6 +1,6 @@
 // The main object's word, number and list operations: each dispatches to the class of one input value.
 #include "core/Dispatchers.h"
-#include "runtime/Registration.h"
+#include "runtime/PrimitiveFamily.h"
 
 namespace zembrio {
 
@@ -91,23 +91,25 @@ tTabDesc* makeDispatcher(const tDispatched& op, tNameCode code)
     return new tObjectProcNDesc(code, op.inputs, false, 1, op.elementType); // depth 0 is the last input
 }
 
-} // namespace
-
-void registerValueOperations(tLogoTab& table)
+void registerValueOperations(tPrimitiveRegistrar& r)
 {
     // Operators are symbols, the same in every language (a dictionary key cannot hold "="). Infix operators
     // work on their left operand.
     for (const char* symbol : {"+", "-"})
-        table.Add(new tObjectProc1Desc(Intern(symbol), 2, false, etAddOp));
+        r.addUntranslated(symbol, new tObjectProc1Desc(Intern(symbol), 2, false, etAddOp));
     for (const char* symbol : {"*", "/"})
-        table.Add(new tObjectProc1Desc(Intern(symbol), 2, false, etMulOp));
+        r.addUntranslated(symbol, new tObjectProc1Desc(Intern(symbol), 2, false, etMulOp));
     for (const char* symbol : {"<", ">", "<=", ">=", "=", "<>"})
-        table.Add(new tObjectProc1Desc(Intern(symbol), 2, false, etRelOp));
+        r.addUntranslated(symbol, new tObjectProc1Desc(Intern(symbol), 2, false, etRelOp));
     for (const char* symbol : {"<unary ->", "<unary +>"})
-        table.Add(new tObjectProcEndDesc(Intern(symbol), 1, false, etUnOp));
+        r.addUntranslated(symbol, new tObjectProcEndDesc(Intern(symbol), 1, false, etUnOp));
 
     for (const tDispatched& op : kDispatched)
-        registerEachSpelling(table, op.key, [&](tNameCode code) { return makeDispatcher(op, code); });
+        r.addEachSpelling(op.key, [&](tNameCode code) { return makeDispatcher(op, code); });
 }
+
+const tPrimitiveFamily family(tCatalogueSection::valueOperations, registerValueOperations);
+
+} // namespace
 
 } // namespace zembrio

@@ -6,7 +6,7 @@
 #include "core/NumberPrimitives.h"
 #include "core/ValuePools.h"
 #include "core/VariableTables.h"
-#include "runtime/Registration.h"
+#include "runtime/PrimitiveFamily.h"
 
 namespace zembrio {
 
@@ -91,16 +91,26 @@ tlogoobject* dec(tArgs& a)
     return nullptr;
 }
 
-} // namespace
+// The catalogue puts make and thing with the objects' variables, the local ones with control flow.
+constexpr tPrimitiveEntry kObjectVariables[] = {
+    {"make", 2, false, make, etIfFun},
+    {"thing", 1, false, thing},
+};
 
-void registerVariables(tLogoTab& table)
-{
-    registerMain(table, "make", 2, false, make, etIfFun);
-    registerMain(table, "thing", 1, false, thing);
-    registerMain(table, "local", 1, true, local);
-    registerMain(table, "let", 2, true, let, etIfFun);
-    registerMain(table, "inc", 1, true, inc);
-    registerMain(table, "dec", 1, true, dec);
-}
+constexpr tPrimitiveEntry kLocalVariables[] = {
+    {"local", 1, true, local},
+    {"let", 2, true, let, etIfFun},
+    {"inc", 1, true, inc},
+    {"dec", 1, true, dec},
+};
+
+const tPrimitiveFamily objectVariables(tCatalogueSection::objects, [](tPrimitiveRegistrar& r) {
+    r.add(kObjectVariables);
+});
+const tPrimitiveFamily localVariables(tCatalogueSection::controlFlow, [](tPrimitiveRegistrar& r) {
+    r.add(kLocalVariables);
+});
+
+} // namespace
 
 } // namespace zembrio

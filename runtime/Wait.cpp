@@ -4,7 +4,7 @@
 #include "core/LogoException.h"
 #include "runtime/LogoProcess.h"
 #include "runtime/Options.h"
-#include "runtime/Registration.h"
+#include "runtime/PrimitiveFamily.h"
 
 #include <chrono>
 #include <thread>
@@ -38,11 +38,17 @@ tlogoobject* wait(tArgs& a)
     return nullptr;
 }
 
-} // namespace
+constexpr tPrimitiveEntry kWait[] = {
+    {"wait", 1, false, wait},
+};
 
-void registerWait(tLogoTab& table)
+void registerWait(tPrimitiveRegistrar& r)
 {
-    registerMain(table, "wait", 1, false, wait);
+    r.add(kWait);
 }
+
+const tPrimitiveFamily family(tCatalogueSection::controlFlow, registerWait);
+
+} // namespace
 
 } // namespace zembrio

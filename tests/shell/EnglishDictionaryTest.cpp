@@ -47,10 +47,12 @@ protected:
 TEST_F(EnglishDictionaryTest, EveryPrimitiveKeyHasNames)
 {
     std::vector<std::string> keys;
+#define ZEMBRIO_CATALOGUE_SECTION(id, title)
 #define ZEMBRIO_PRIMITIVE_KEY(key)                                                                                   \
     if (!isOperator(key))                                                                                            \
         keys.push_back(key);
 #include "runtime/PrimitiveCatalogue.def"
+#undef ZEMBRIO_CATALOGUE_SECTION
 #undef ZEMBRIO_PRIMITIVE_KEY
     EXPECT_EQ(keys.size(), 369u - 12u);
     expectNames("dict", keys);

@@ -2,7 +2,7 @@
 
 #include "core/ValueSettings.h"
 #include "core/YieldPoint.h"
-#include "runtime/Registration.h"
+#include "runtime/PrimitiveFamily.h"
 #include "runtime/Vocabulary.h"
 #include "platform/ProcessStack.h"
 
@@ -165,8 +165,8 @@ void tLogoTestWorld::registerPrimitives()
         return nullptr;
     }, etIfFun);
     // The real families: operators, number, word and list operations, output and stop.
-    registerValueOperations(*root.methodTable);
-    registerControlFlow(*root.methodTable);
+    registerSection(*root.methodTable, tCatalogueSection::valueOperations);
+    registerSection(*root.methodTable, tCatalogueSection::controlFlow);
 }
 
 tOutcome tLogoTestWorld::run(std::string_view instructions)
