@@ -5,6 +5,7 @@
 #include "core/MethodTable.h"
 #include "core/NameTable.h"
 #include "core/NumberPrimitives.h"
+#include "core/ValuePools.h"
 #include "core/ValueTables.h"
 
 namespace zembrio {
@@ -20,6 +21,7 @@ void BuildVocabulary()
     registerWordPrimitives(valueTables());
     registerListPrimitives(valueTables());
     setRegisteringBuiltins(wasRegistering);
+    fillValuePools();
 }
 
 } // namespace zembrio

@@ -1,5 +1,5 @@
-// The vocabulary of the current language: name codes, the code table and the value tables, built
-// afresh whenever a language is loaded (codes of an earlier language are not valid afterwards).
+// The vocabulary of the current language: name codes, the code table, the value tables and the value
+// pools, built afresh whenever a language is loaded (codes of an earlier language are not valid afterwards).
 #pragma once
 
 namespace zembrio {

@@ -4,13 +4,12 @@
 #include "core/LogoException.h"
 #include "core/MethodTable.h"
 #include "core/ProcessState.h"
-#include "core/ValuePools.h"
 #include "core/YieldPoint.h"
 #include "platform/ProcessStack.h"
+#include "runtime/GlobalLock.h"
 #include "runtime/MainObj.h"
-#include "runtime/Vocabulary.h"
-#include "shell/ProjectDictionary.h"
 #include "shell/ProjectText.h"
+#include "shell/Runtime.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,19 +30,15 @@ void countStep(tProcessState&)
 
 tMainLogoObject& runtime()
 {
-    static tMainLogoObject* main = [] {
-        loadProjectDictionary("english", false);
-        BuildVocabulary();
-        fillValuePools();
-        auto* m = new tMainLogoObject; // lives for the whole fuzzing run
+    static tRuntime* runtime = [] {
+        auto* r = new tRuntime("english"); // lives for the whole fuzzing run
         for (const char* key : {"launch", "forever", "every", "after", "wait", "cancel", "stopall", "pauseall",
                                 "runcritical"})
             for (tNameCode code : Aliases(key))
-                m->methodTable->RemoveIfPresent(code);
-        setYieldHandler(countStep);
-        return m;
+                r->main().methodTable->RemoveIfPresent(code);
+        return r;
     }();
-    return *main;
+    return runtime->main();
 }
 
 } // namespace
@@ -52,17 +47,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     tMainLogoObject& main = runtime();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    // One process at a time, so the budget stands in for the lock's hand-over.
+    setYieldHandler(countStep);
     runOnProcessStack([&] {
         tProcessState ps;
         tProcessScope scope(ps);
         ps.currentObject = &main;
         ps.attention.fetch_or(kAttentionHook);
         tStepsLeft = kStepBudget;
+        globalLock().enter();
         try {
             LoadProjectText(ps, text);
         } catch (const eLogoException&) {
         } catch (const eTerminateException&) {
         }
+        globalLock().leave();
     });
     main.Reset(); // what one input defined does not reach the next
     return 0;

@@ -92,7 +92,6 @@ tLogoTestWorld::tLogoTestWorld()
     setDictionary(&dict);
     BuildVocabulary();
     m_scope.emplace(ps);
-    fillValuePools();
     ps.currentObject = &root;
     registerPrimitives();
 }

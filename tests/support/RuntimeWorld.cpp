@@ -4,19 +4,13 @@
 #include "core/LogoException.h"
 #include "core/ProcessState.h"
 #include "core/Stream.h"
-#include "core/ValuePools.h"
-#include "core/ValueSettings.h"
 #include "runtime/GlobalLock.h"
 #include "runtime/LogoProcess.h"
-#include "runtime/MainObj.h"
-#include "runtime/Vocabulary.h"
-#include "shell/ProjectDictionary.h"
 #include "shell/ProjectText.h"
+#include "shell/Runtime.h"
 
 #include <chrono>
 #include <mutex>
-#include <stdexcept>
-#include <thread>
 
 namespace zembrio::testing {
 
@@ -40,28 +34,19 @@ namespace {
 constexpr auto kLongestRun = std::chrono::seconds(10);
 } // namespace
 
-tRuntimeWorld::tRuntimeWorld(std::string_view language) : m_commander(std::make_unique<tCapturingCommander>())
+tRuntimeWorld::tRuntimeWorld(std::string_view language)
+    : m_runtime(std::make_unique<tRuntime>(language)), m_commander(std::make_unique<tCapturingCommander>())
 {
-    if (!loadProjectDictionary(language, false))
-        throw std::runtime_error("no dictionary for " + std::string(language));
-    BuildVocabulary();
-    fillValuePools();
-    installGlobalLock();
-    globalLock().enter();
-    m_main = std::make_unique<tMainLogoObject>();
     auto output = std::make_unique<tMemoryStream>();
     m_output = output.get();
-    m_main->setOutputStream(std::move(output));
-    globalLock().leave();
+    m_runtime->setOutput(std::move(output));
 }
 
-tRuntimeWorld::~tRuntimeWorld()
+tRuntimeWorld::~tRuntimeWorld() = default;
+
+tMainLogoObject& tRuntimeWorld::main()
 {
-    stopAllProcesses(false);
-    processRegistry().reapFinished();
-    m_main.reset();
-    unloadProjectDictionary();
-    gValueSettings = tValueSettings{};
+    return m_runtime->main();
 }
 
 std::vector<std::string> tRuntimeWorld::reports()
@@ -75,7 +60,7 @@ tRunResult tRuntimeWorld::run(std::string_view text, bool waitForLaunched)
     m_output->bytes().clear();
     m_output->SetPosition(0);
     tRunResult result;
-    auto loader = std::make_shared<tNativeProcess>(ipInitialLoad, "@test", [&](tProcessState& ps) {
+    auto loader = m_runtime->startProcess(ipInitialLoad, "@test", [&](tProcessState& ps) {
         try {
             LoadProjectText(ps, text);
         } catch (eLogoException& e) {
@@ -85,17 +70,11 @@ tRunResult tRuntimeWorld::run(std::string_view text, bool waitForLaunched)
             Format(e);
             result.message = e.message;
         }
-    });
-    loader->commander = m_commander.get();
-    tLogoprocess::start(loader);
+    }, m_commander.get());
     loader->waitUntilFinished();
-    if (waitForLaunched) {
-        // What it launched finishes too, or is stopped when it takes too long.
-        const auto deadline = std::chrono::steady_clock::now() + kLongestRun;
-        while (!processRegistry().empty() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        stopAllProcesses(false);
-    }
+    // What it launched finishes too, or is stopped when it takes too long.
+    if (waitForLaunched)
+        m_runtime->waitForProcesses(kLongestRun);
     processRegistry().reapFinished();
     result.output = output();
     return result;

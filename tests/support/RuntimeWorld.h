@@ -13,6 +13,7 @@
 namespace zembrio {
 class tMainLogoObject;
 class tMemoryStream;
+class tRuntime;
 }
 
 namespace zembrio::testing {
@@ -35,14 +36,14 @@ public:
     // seconds, then they are stopped).
     tRunResult run(std::string_view text, bool waitForLaunched = true);
 
-    tMainLogoObject& main() { return *m_main; }
+    tMainLogoObject& main();
     // What has been printed since the last run began (processes may still be printing).
     std::string output();
     // The errors that ended processes, as their commander showed them ("caption: text").
     std::vector<std::string> reports();
 
 private:
-    std::unique_ptr<tMainLogoObject> m_main;
+    std::unique_ptr<tRuntime> m_runtime;
     tMemoryStream* m_output = nullptr; // owned by the main object
     std::unique_ptr<class tCapturingCommander> m_commander;
 };

@@ -1,0 +1,79 @@
+#include "shell/Runtime.h"
+
+#include "core/LogoException.h"
+#include "core/ValueSettings.h"
+#include "core/Stream.h"
+#include "platform/GuiThread.h"
+#include "runtime/GlobalLock.h"
+#include "runtime/LogoProcess.h"
+#include "runtime/MainObj.h"
+#include "runtime/Vocabulary.h"
+#include "shell/ProjectDictionary.h"
+#include "shell/ProjectText.h"
+
+namespace zembrio {
+
+tRuntime::tRuntime(std::string_view language)
+{
+    const bool supported = loadProjectDictionary(language, false);
+    if (!supported)
+        loadProjectDictionary("english", false);
+    BuildVocabulary();
+    if (!supported)
+        throw eLogoException(erUnsupportedLanguage, languageName(language));
+    installGlobalLock();
+    // Whoever starts the runtime holds the lock only while the main object is made.
+    globalLock().enter();
+    m_main = std::make_unique<tMainLogoObject>();
+    globalLock().leave();
+}
+
+tRuntime::~tRuntime()
+{
+    stopAllProcesses(false);
+    processRegistry().reapFinished();
+    m_main.reset();
+    unloadProjectDictionary();
+    gValueSettings = tValueSettings{};
+}
+
+void tRuntime::setOutput(std::unique_ptr<tStream> output)
+{
+    globalLock().enter();
+    m_main->setOutputStream(std::move(output));
+    globalLock().leave();
+}
+
+std::shared_ptr<tLogoprocess> tRuntime::startProcess(tInprocType kind, std::string name,
+                                                     std::function<void(tProcessState&)> body,
+                                                     tCommander* commander)
+{
+    auto process = std::make_shared<tNativeProcess>(kind, std::move(name), std::move(body));
+    process->commander = commander;
+    tLogoprocess::start(process);
+    return process;
+}
+
+std::shared_ptr<tLogoprocess> tRuntime::startProject(std::string text, tCommander* commander)
+{
+    return startProcess(ipInitialLoad, "@main",
+                        [text = std::move(text)](tProcessState& ps) { LoadProjectText(ps, text); }, commander);
+}
+
+bool tRuntime::waitForProcesses(std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    bool stopped = false;
+    waitServingGuiRequests([&] {
+        processRegistry().reapFinished();
+        if (!stopped && limit.count() > 0 && std::chrono::steady_clock::now() >= deadline) {
+            stopped = true;
+            stopAllProcesses(false);
+        }
+        return processRegistry().empty();
+    });
+    processRegistry().reapFinished();
+    return !stopped;
+}
+
+} // namespace zembrio
