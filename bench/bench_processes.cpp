@@ -1,6 +1,6 @@
 // The interpreter lock's costs: a yield point when nobody waits, and a hand-over between two threads.
-#include "core/ProcessState.h"
-#include "core/YieldPoint.h"
+#include "core/process/ProcessState.h"
+#include "core/process/YieldPoint.h"
 #include "runtime/GlobalLock.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // Reader throughput over typical Logo text: every project load reads its whole text this way.
-#include "core/LogoValues.h"
-#include "core/Reader.h"
-#include "core/ValuePools.h"
+#include "core/reader/Reader.h"
+#include "core/values/LogoValues.h"
+#include "core/values/ValuePools.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Value factory and release throughput, pooled against freshly allocated.
-#include "core/LogoValues.h"
-#include "core/ValuePools.h"
+#include "core/values/LogoValues.h"
+#include "core/values/ValuePools.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,12 +1,12 @@
 // Non-local exits: "catch" and "throw", the caught error's record ("error"), and "throwerror".
-#include "core/CodeTable.h"
-#include "core/DictionaryLookup.h"
-#include "core/Evaluator.h"
-#include "core/LogoException.h"
-#include "core/LogoValues.h"
-#include "core/NameCompare.h"
-#include "core/ValuePools.h"
-#include "core/ValueSettings.h"
+#include "core/errors/LogoException.h"
+#include "core/eval/Evaluator.h"
+#include "core/names/CodeTable.h"
+#include "core/names/DictionaryLookup.h"
+#include "core/names/NameCompare.h"
+#include "core/values/LogoValues.h"
+#include "core/values/ValuePools.h"
+#include "core/values/ValueSettings.h"
 #include "runtime/PrimitiveFamily.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "runtime/Commander.h"
 
-#include "core/DictionaryLookup.h"
-#include "core/LogoException.h"
+#include "core/errors/LogoException.h"
+#include "core/names/DictionaryLookup.h"
 #include "platform/MessageDialog.h"
 
 namespace zembrio {

@@ -1,13 +1,13 @@
 // Control flow: loops, conditionals, "case", "run", and the logical connectives. Every list they run
 // passes the evaluator's yield point, so each iteration lets other processes in and notices a stop.
-#include "core/CompiledArray.h"
-#include "core/DictionaryLookup.h"
-#include "core/Evaluator.h"
-#include "core/LogoException.h"
-#include "core/LogoValues.h"
-#include "core/LoopScope.h"
-#include "core/ValuePools.h"
-#include "core/VariableTables.h"
+#include "core/errors/LogoException.h"
+#include "core/eval/CompiledArray.h"
+#include "core/eval/Evaluator.h"
+#include "core/eval/LoopScope.h"
+#include "core/eval/VariableTables.h"
+#include "core/names/DictionaryLookup.h"
+#include "core/values/LogoValues.h"
+#include "core/values/ValuePools.h"
 #include "runtime/PrimitiveFamily.h"
 
 namespace zembrio {

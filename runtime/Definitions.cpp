@@ -1,8 +1,8 @@
 // Procedures from Logo: "define" makes one from a definition list, "text" gives one back as a list.
-#include "core/LogoException.h"
-#include "core/LogoValues.h"
-#include "core/Reader.h"
-#include "core/UserProcedures.h"
+#include "core/errors/LogoException.h"
+#include "core/eval/UserProcedures.h"
+#include "core/reader/Reader.h"
+#include "core/values/LogoValues.h"
 #include "runtime/PrimitiveFamily.h"
 
 namespace zembrio {

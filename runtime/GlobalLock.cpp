@@ -1,9 +1,9 @@
 #include "runtime/GlobalLock.h"
 
-#include "core/InterpreterLock.h"
-#include "core/LogoException.h"
-#include "core/ProcessState.h"
-#include "core/YieldPoint.h"
+#include "core/errors/LogoException.h"
+#include "core/process/InterpreterLock.h"
+#include "core/process/ProcessState.h"
+#include "core/process/YieldPoint.h"
 #include "runtime/LogoProcess.h"
 
 namespace zembrio {

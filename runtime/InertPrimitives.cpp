@@ -1,6 +1,6 @@
 // Primitives that exist for every project but have nothing to act on here: the main object cannot be
 // destroyed or homed, and this runtime has no hardware ports and no printer.
-#include "core/ValuePools.h"
+#include "core/values/ValuePools.h"
 #include "runtime/PrimitiveFamily.h"
 
 namespace zembrio {

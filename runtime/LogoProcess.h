@@ -2,9 +2,9 @@
 // global interpreter lock, registered while it lives, stopped cooperatively.
 #pragma once
 
-#include "core/LogoObject.h"
-#include "core/ProcessKind.h"
-#include "core/ProcessState.h"
+#include "core/process/ProcessKind.h"
+#include "core/process/ProcessState.h"
+#include "core/values/LogoObject.h"
 #include "platform/Event.h"
 
 #include <atomic>

@@ -3,9 +3,9 @@
 // process when it starts.
 #pragma once
 
-#include "core/LogoObject.h"
-#include "core/MethodTable.h"
-#include "core/VariableTables.h"
+#include "core/eval/VariableTables.h"
+#include "core/names/MethodTable.h"
+#include "core/values/LogoObject.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 // The runtime's settings that "setoption" changes and "option" reads; global, shared by all processes.
 #pragma once
 
-#include "core/LogoObject.h"
+#include "core/values/LogoObject.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "runtime/PrimitiveFamily.h"
 
-#include "core/MethodTable.h"
+#include "core/names/MethodTable.h"
 
 #include <vector>
 

@@ -4,8 +4,8 @@
 // catalogue's order, without knowing any of them, so a new subsystem adds primitives without editing it.
 #pragma once
 
-#include "core/Descriptors.h"
-#include "core/ProcessState.h"
+#include "core/names/Descriptors.h"
+#include "core/process/ProcessState.h"
 
 #include <cstdint>
 #include <functional>

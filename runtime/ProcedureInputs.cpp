@@ -1,12 +1,12 @@
 // Primitives that take a procedure as an input: "apply", "map", "filter" and "generate". A procedure
 // input is a name, a definition list or a template; the last two become temporary procedures that live
 // only while the primitive runs.
-#include "core/DictionaryLookup.h"
-#include "core/Evaluator.h"
-#include "core/LogoException.h"
-#include "core/LogoValues.h"
-#include "core/UserProcedures.h"
-#include "core/ValuePools.h"
+#include "core/errors/LogoException.h"
+#include "core/eval/Evaluator.h"
+#include "core/eval/UserProcedures.h"
+#include "core/names/DictionaryLookup.h"
+#include "core/values/LogoValues.h"
+#include "core/values/ValuePools.h"
 #include "runtime/PrimitiveFamily.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // breaks become plain line feeds, as programs on this system expect.
 #pragma once
 
-#include "core/Stream.h"
+#include "core/streams/Stream.h"
 
 namespace zembrio {
 

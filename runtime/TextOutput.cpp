@@ -1,5 +1,5 @@
 // Printing: every primitive builds one text and writes it to the main object's output stream.
-#include "core/LogoValues.h"
+#include "core/values/LogoValues.h"
 #include "runtime/MainObj.h"
 #include "runtime/PrimitiveFamily.h"
 

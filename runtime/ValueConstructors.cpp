@@ -1,14 +1,14 @@
 // Value constructors and tests of the main object: "word", "list", "sentence", the variadic arithmetic
 // and bitwise operations, "equal?", the type tests, "any" and "randomize".
-#include "core/DictionaryLookup.h"
-#include "core/LogoException.h"
-#include "core/LogoRandom.h"
-#include "core/LogoValues.h"
-#include "core/NameTable.h"
-#include "core/ProcessState.h"
-#include "core/ValueConvert.h"
-#include "core/ValuePools.h"
-#include "core/ValueSettings.h"
+#include "core/errors/LogoException.h"
+#include "core/names/DictionaryLookup.h"
+#include "core/names/NameTable.h"
+#include "core/process/ProcessState.h"
+#include "core/values/LogoRandom.h"
+#include "core/values/LogoValues.h"
+#include "core/values/ValueConvert.h"
+#include "core/values/ValuePools.h"
+#include "core/values/ValueSettings.h"
 #include "runtime/PrimitiveFamily.h"
 
 #include <chrono>

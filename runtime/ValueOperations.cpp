@@ -1,5 +1,5 @@
 // The main object's word, number and list operations: each dispatches to the class of one input value.
-#include "core/Dispatchers.h"
+#include "core/names/Dispatchers.h"
 #include "runtime/PrimitiveFamily.h"
 
 namespace zembrio {

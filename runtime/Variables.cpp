@@ -1,11 +1,11 @@
 // Variables from Logo: "make" and "thing" through the scope search, "local" and "let" in the current
 // frame, "inc" and "dec".
-#include "core/DictionaryLookup.h"
-#include "core/LogoException.h"
-#include "core/LogoValues.h"
-#include "core/NumberPrimitives.h"
-#include "core/ValuePools.h"
-#include "core/VariableTables.h"
+#include "core/errors/LogoException.h"
+#include "core/eval/VariableTables.h"
+#include "core/names/DictionaryLookup.h"
+#include "core/primitives/NumberPrimitives.h"
+#include "core/values/LogoValues.h"
+#include "core/values/ValuePools.h"
 #include "runtime/PrimitiveFamily.h"
 
 namespace zembrio {

@@ -1,12 +1,12 @@
 #include "runtime/Vocabulary.h"
 
-#include "core/CodeTable.h"
-#include "core/ListPrimitives.h"
-#include "core/MethodTable.h"
-#include "core/NameTable.h"
-#include "core/NumberPrimitives.h"
-#include "core/ValuePools.h"
-#include "core/ValueTables.h"
+#include "core/names/CodeTable.h"
+#include "core/names/MethodTable.h"
+#include "core/names/NameTable.h"
+#include "core/primitives/ListPrimitives.h"
+#include "core/primitives/NumberPrimitives.h"
+#include "core/primitives/ValueTables.h"
+#include "core/values/ValuePools.h"
 
 namespace zembrio {
 

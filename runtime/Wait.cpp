@@ -1,7 +1,7 @@
 // "wait": the process gives up the interpreter lock for the duration, and ends at once when it is told
 // to stop meanwhile.
-#include "core/InterpreterLock.h"
-#include "core/LogoException.h"
+#include "core/errors/LogoException.h"
+#include "core/process/InterpreterLock.h"
 #include "runtime/LogoProcess.h"
 #include "runtime/Options.h"
 #include "runtime/PrimitiveFamily.h"

@@ -1,6 +1,6 @@
 #include "shell/CodedStream.h"
 
-#include "core/LogoException.h"
+#include "core/errors/LogoException.h"
 
 #include <exception>
 #include <random>

@@ -2,7 +2,7 @@
 // resources are kept coded so that they are not plain text in the executable or beside a project.
 #pragma once
 
-#include "core/Stream.h"
+#include "core/streams/Stream.h"
 
 #include <cstdint>
 #include <memory>

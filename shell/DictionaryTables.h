@@ -1,7 +1,7 @@
 // A language dictionary in memory: sections of (key, value) entries parsed from the dictionary text.
 #pragma once
 
-#include "core/Stream.h"
+#include "core/streams/Stream.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "shell/DictionaryWords.h"
 
-#include "core/NameCompare.h"
-#include "core/ValueSettings.h"
+#include "core/names/NameCompare.h"
+#include "core/values/ValueSettings.h"
 #include "shell/ProjectDictionary.h"
 
 #include <algorithm>

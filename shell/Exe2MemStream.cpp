@@ -1,6 +1,6 @@
 #include "shell/Exe2MemStream.h"
 
-#include "core/LogoException.h"
+#include "core/errors/LogoException.h"
 #include "shell/StartupState.h"
 
 namespace zembrio {

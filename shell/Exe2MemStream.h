@@ -2,7 +2,7 @@
 // itself, so processes can read entries concurrently without sharing state.
 #pragma once
 
-#include "core/Stream.h"
+#include "core/streams/Stream.h"
 #include "platform/MappedFile.h"
 
 #include <memory>

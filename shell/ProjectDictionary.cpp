@@ -1,9 +1,9 @@
 #include "shell/ProjectDictionary.h"
 
-#include "core/CompiledArray.h"
-#include "core/DictionaryLookup.h"
-#include "core/FileStream.h"
-#include "core/ValueSettings.h"
+#include "core/eval/CompiledArray.h"
+#include "core/names/DictionaryLookup.h"
+#include "core/streams/FileStream.h"
+#include "core/values/ValueSettings.h"
 #include "platform/MessageDialog.h"
 #include "shell/ApplicationDictionary.h"
 #include "shell/Resources.h"

@@ -1,8 +1,8 @@
 #include "shell/ProjectFiles.h"
 
-#include "core/DictionaryLookup.h"
-#include "core/FileStream.h"
-#include "core/LogoException.h"
+#include "core/errors/LogoException.h"
+#include "core/names/DictionaryLookup.h"
+#include "core/streams/FileStream.h"
 #include "shell/Exe2MemStream.h"
 #include "shell/Resources.h"
 #include "shell/StartupState.h"

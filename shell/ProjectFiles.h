@@ -1,7 +1,7 @@
 // Resolving the file names a project asks for to resources, the clipboard, container entries or disk files.
 #pragma once
 
-#include "core/Stream.h"
+#include "core/streams/Stream.h"
 
 #include <memory>
 #include <string>

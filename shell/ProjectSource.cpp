@@ -1,6 +1,6 @@
 #include "shell/ProjectSource.h"
 
-#include "core/LogoException.h"
+#include "core/errors/LogoException.h"
 #include "shell/ExeContainer.h"
 
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "shell/Runtime.h"
 
-#include "core/LogoException.h"
-#include "core/ValueSettings.h"
-#include "core/Stream.h"
+#include "core/errors/LogoException.h"
+#include "core/streams/Stream.h"
+#include "core/values/ValueSettings.h"
 #include "platform/GuiThread.h"
 #include "runtime/GlobalLock.h"
 #include "runtime/LogoProcess.h"

@@ -4,7 +4,7 @@
 // order.
 #pragma once
 
-#include "core/ProcessKind.h"
+#include "core/process/ProcessKind.h"
 
 #include <chrono>
 #include <functional>

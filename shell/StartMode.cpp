@@ -1,6 +1,6 @@
 #include "shell/StartMode.h"
 
-#include "core/FileStream.h"
+#include "core/streams/FileStream.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageDialog.h"
 #include "shell/Exe2MemStream.h"

@@ -1,6 +1,6 @@
 #include "shell/TemporaryCopies.h"
 
-#include "core/LogoException.h"
+#include "core/errors/LogoException.h"
 #include "platform/FileSystem.h"
 #include "shell/Exe2MemStream.h"
 #include "shell/ProjectFiles.h"

@@ -1,6 +1,6 @@
 // Makes stand-alone programs and packages: the runtime (or a package header) with a container of the
 // project and its files appended.
-#include "core/FileStream.h"
+#include "core/streams/FileStream.h"
 #include "platform/FileSystem.h"
 #include "shell/ContainerWriter.h"
 #include "shell/Exe2MemStream.h"

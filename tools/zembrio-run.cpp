@@ -1,17 +1,17 @@
 // zembrio-run: runs a project text or a project container for the people who write and test projects.
 // Exit status: 0 when the project ran without a reported error, 1 after a reported error, 2 for a usage
 // or file problem.
-#include "runtime/Commander.h"
-#include "core/LogoException.h"
-#include "core/ProcessKind.h"
-#include "core/ProcessState.h"
-#include "core/ValuePools.h"
+#include "core/errors/LogoException.h"
+#include "core/process/ProcessKind.h"
+#include "core/process/ProcessState.h"
+#include "core/values/ValuePools.h"
 #include "platform/FileSystem.h"
 #include "platform/GuiThread.h"
-#include "runtime/StandardOutput.h"
+#include "runtime/Commander.h"
 #include "runtime/GlobalLock.h"
 #include "runtime/LogoProcess.h"
 #include "runtime/MainObj.h"
+#include "runtime/StandardOutput.h"
 #include "runtime/Vocabulary.h"
 #include "shell/ApplicationDictionary.h"
 #include "shell/ProjectDictionary.h"

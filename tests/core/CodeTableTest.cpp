@@ -1,5 +1,5 @@
 // The code table: fixed names interned in order at each language load, property rows, events, classes.
-#include "core/CodeTable.h"
+#include "core/names/CodeTable.h"
 #include "tests/support/LogoTestWorld.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Runtime errors: the catalogue, message lookup, placeholders, captions and the control exceptions.
+#include "core/process/ProcessKind.h"
 #include "runtime/Commander.h"
-#include "core/ProcessKind.h"
 #include "tests/support/LogoTestWorld.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "tests/support/LogoTestWorld.h"
 #include "tests/support/StrictnessCases.h"
 
-#include "core/ValueSettings.h"
+#include "core/values/ValueSettings.h"
 
 #include <gtest/gtest.h>
 

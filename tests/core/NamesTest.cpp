@@ -1,7 +1,7 @@
 // Interned names, translation of internal names, method tables and type dispatch.
 #include "tests/support/LogoTestWorld.h"
 
-#include "core/ValueSettings.h"
+#include "core/values/ValueSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // User procedures: definition from text and lists, inputs, dynamic scope, errors and their place, saving.
-#include "core/Stream.h"
+#include "core/streams/Stream.h"
 #include "tests/support/LogoTestWorld.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "core/LogoException.h"
-#include "core/LogoStack.h"
-#include "core/LogoValues.h"
-#include "core/Reader.h"
-#include "core/ValueSettings.h"
+#include "core/errors/LogoException.h"
+#include "core/eval/LogoStack.h"
+#include "core/reader/Reader.h"
+#include "core/values/LogoValues.h"
+#include "core/values/ValueSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Memory and file streams: the behaviour loaders rely on at ends, gaps and errors.
+#include "core/errors/LogoException.h"
+#include "core/streams/FileStream.h"
+#include "core/streams/Stream.h"
 #include "tests/support/ErrorCapture.h"
-#include "core/FileStream.h"
-#include "core/LogoException.h"
-#include "core/Stream.h"
 
 #include <gtest/gtest.h>
 

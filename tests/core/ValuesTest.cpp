@@ -1,13 +1,13 @@
 // Values: printed and source forms, conversions, equality, pools and freeing.
-#include "core/Descriptors.h"
-#include "core/LogoException.h"
-#include "core/LogoStack.h"
-#include "core/LogoValues.h"
-#include "core/NameCompare.h"
-#include "core/NumberText.h"
-#include "core/ValueCompare.h"
-#include "core/ValuePools.h"
-#include "core/ValueSettings.h"
+#include "core/errors/LogoException.h"
+#include "core/eval/LogoStack.h"
+#include "core/names/Descriptors.h"
+#include "core/names/NameCompare.h"
+#include "core/values/LogoValues.h"
+#include "core/values/NumberText.h"
+#include "core/values/ValueCompare.h"
+#include "core/values/ValuePools.h"
+#include "core/values/ValueSettings.h"
 #include "tests/support/ErrorCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Variable tables: shallow binding with frames, locals outside procedures, erasing, duplicating, saving.
-#include "core/Stream.h"
+#include "core/streams/Stream.h"
 #include "tests/support/LogoTestWorld.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "tests/support/LogoTestWorld.h"
 #include "tests/support/StrictnessCases.h"
 
-#include "core/ListPrimitives.h"
-#include "core/ValueSettings.h"
+#include "core/primitives/ListPrimitives.h"
+#include "core/values/ValueSettings.h"
 
 #include <gtest/gtest.h>
 

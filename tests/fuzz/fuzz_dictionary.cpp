@@ -1,8 +1,8 @@
 // Any bytes as a coded dictionary: both decodings agree, the parsed tables keep their order, every entry
 // is found again, and the lookups built on the tables answer without failing, as project and as
 // application dictionary.
-#include "core/DictionaryLookup.h"
-#include "core/NameTable.h"
+#include "core/names/DictionaryLookup.h"
+#include "core/names/NameTable.h"
 #include "shell/ApplicationDictionary.h"
 #include "shell/CodedBuffer.h"
 #include "shell/CodedStream.h"

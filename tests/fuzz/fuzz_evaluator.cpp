@@ -1,10 +1,10 @@
 // Arbitrary text loaded as a project text by the real runtime (English dictionary, the main object with
 // its primitive families) under a step budget: every input must end in a result, an error or the
 // budget's stop, never a crash or a hang. Processes and waiting are left out: they outlive the input.
-#include "core/LogoException.h"
-#include "core/MethodTable.h"
-#include "core/ProcessState.h"
-#include "core/YieldPoint.h"
+#include "core/errors/LogoException.h"
+#include "core/names/MethodTable.h"
+#include "core/process/ProcessState.h"
+#include "core/process/YieldPoint.h"
 #include "platform/ProcessStack.h"
 #include "runtime/GlobalLock.h"
 #include "runtime/MainObj.h"

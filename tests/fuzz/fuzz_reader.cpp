@@ -1,7 +1,7 @@
 // Any bytes must read as values or end in a bracket error: never a crash, a hang or a stray read.
-#include "core/LogoException.h"
-#include "core/LogoValues.h"
-#include "core/Reader.h"
+#include "core/errors/LogoException.h"
+#include "core/reader/Reader.h"
+#include "core/values/LogoValues.h"
 
 #include <cstddef>
 #include <cstdint>

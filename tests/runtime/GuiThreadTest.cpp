@@ -1,7 +1,7 @@
 // The GUI thread against the interpreter lock: a process that holds the lock and hands work to the GUI
 // thread, while the GUI thread waits for that very process, must not dead-lock.
-#include "core/LogoValues.h"
-#include "core/ValuePools.h"
+#include "core/values/LogoValues.h"
+#include "core/values/ValuePools.h"
 #include "platform/GuiThread.h"
 #include "runtime/GlobalLock.h"
 #include "runtime/LogoProcess.h"

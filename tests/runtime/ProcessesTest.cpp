@@ -1,8 +1,8 @@
 // Processes under the global interpreter lock: fair alternation, names, stopping, pausing, timed
 // processes, critical sections, and errors that end a process.
-#include "core/LogoValues.h"
-#include "core/Reader.h"
-#include "core/ValuePools.h"
+#include "core/reader/Reader.h"
+#include "core/values/LogoValues.h"
+#include "core/values/ValuePools.h"
 #include "runtime/LogoProcess.h"
 #include "tests/support/RuntimeWorld.h"
 

@@ -1,7 +1,7 @@
 // Options, timers, dates and the value constructors of the main object through the real runtime: the
 // errors (a scenario stops at its first one), the pool report, and the date and time formatting.
-#include "core/ValuePools.h"
-#include "core/ValueSettings.h"
+#include "core/values/ValuePools.h"
+#include "core/values/ValueSettings.h"
 #include "runtime/DateFormat.h"
 #include "runtime/MainObj.h"
 #include "runtime/Options.h"

@@ -1,7 +1,7 @@
 // The application dictionary: choosing it by language, its texts, the found flag and section lists.
 #include "DictionaryTestSupport.h"
 
-#include "core/DictionaryLookup.h"
+#include "core/names/DictionaryLookup.h"
 #include "shell/BuiltinResources.h"
 
 #include <gmock/gmock.h>

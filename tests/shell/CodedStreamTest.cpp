@@ -1,7 +1,7 @@
 // The coded stream in both directions, the whole-buffer decoding, and coded resources behind "*" names.
 #include "DictionaryTestSupport.h"
 
-#include "core/LogoException.h"
+#include "core/errors/LogoException.h"
 #include "shell/CodedStream.h"
 #include "shell/ProjectFiles.h"
 #include "shell/Resources.h"

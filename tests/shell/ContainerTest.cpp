@@ -1,7 +1,7 @@
 // The container directory: layout, lookups and every way a damaged file is refused.
 #include "ShellTestSupport.h"
 
-#include "core/LogoException.h"
+#include "core/errors/LogoException.h"
 #include "shell/ContainerWriter.h"
 #include "shell/Exe2MemStream.h"
 #include "shell/ExeContainer.h"

@@ -1,7 +1,7 @@
 // The shipped English dictionaries against the code's own tables: every primitive key, property row,
 // event and error identifier has its entry, so nothing can be forgotten when a table grows.
-#include "core/DictionaryLookup.h"
-#include "core/ErrorConst.h"
+#include "core/errors/ErrorConst.h"
+#include "core/names/DictionaryLookup.h"
 #include "shell/ApplicationDictionary.h"
 #include "shell/ProjectDictionary.h"
 
@@ -62,10 +62,10 @@ TEST_F(EnglishDictionaryTest, EveryPropertyAndEventHasNames)
 {
     std::vector<std::string> keys;
 #define ZEMBRIO_PROPERTY_ROW(row, name) keys.push_back(name);
-#include "core/PropertyRows.def"
+#include "core/names/PropertyRows.def"
 #undef ZEMBRIO_PROPERTY_ROW
 #define ZEMBRIO_EVENT(name) keys.push_back(name);
-#include "core/EventNames.def"
+#include "core/names/EventNames.def"
 #undef ZEMBRIO_EVENT
     expectNames("dict", keys);
     expectNames("other", {"true", "false", "to", "end", "error"});

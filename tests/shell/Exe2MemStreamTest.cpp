@@ -1,8 +1,8 @@
 // Streams over the container file and its entries.
-#include "tests/support/ErrorCapture.h"
 #include "ShellTestSupport.h"
+#include "tests/support/ErrorCapture.h"
 
-#include "core/LogoException.h"
+#include "core/errors/LogoException.h"
 #include "shell/Exe2MemStream.h"
 #include "shell/StartMode.h"
 

@@ -2,9 +2,9 @@
 // and the lookups built on it.
 #include "DictionaryTestSupport.h"
 
-#include "core/DictionaryLookup.h"
-#include "core/NameTable.h"
-#include "core/ValueSettings.h"
+#include "core/names/DictionaryLookup.h"
+#include "core/names/NameTable.h"
+#include "core/values/ValueSettings.h"
 #include "shell/DictionaryWords.h"
 #include "shell/ProjectFiles.h"
 #include "tests/support/ErrorCapture.h"

@@ -1,7 +1,7 @@
 // Resolving the names a project asks for: resources, clipboard, command line, container, project folder.
 #include "ShellTestSupport.h"
 
-#include "core/LogoException.h"
+#include "core/errors/LogoException.h"
 #include "shell/ProjectFiles.h"
 #include "shell/StartMode.h"
 

@@ -1,7 +1,7 @@
 // Real files for container entries: made once, reused, removed at the end.
 #include "ShellTestSupport.h"
 
-#include "core/LogoException.h"
+#include "core/errors/LogoException.h"
 #include "shell/StartMode.h"
 #include "shell/TemporaryCopies.h"
 

@@ -1,7 +1,7 @@
 // What an action raised, for tests that compare errors.
 #pragma once
 
-#include "core/LogoException.h"
+#include "core/errors/LogoException.h"
 
 #include <functional>
 #include <optional>

@@ -1,10 +1,10 @@
 #include "tests/support/LogoTestWorld.h"
 
-#include "core/ValueSettings.h"
-#include "core/YieldPoint.h"
+#include "core/process/YieldPoint.h"
+#include "core/values/ValueSettings.h"
+#include "platform/ProcessStack.h"
 #include "runtime/PrimitiveFamily.h"
 #include "runtime/Vocabulary.h"
-#include "platform/ProcessStack.h"
 
 namespace zembrio::testing {
 

@@ -2,16 +2,16 @@
 // holds a handful of primitives, and one process state. Output of "print" collects in `output`.
 #pragma once
 
-#include "core/Dispatchers.h"
-#include "core/DictionaryLookup.h"
-#include "core/Evaluator.h"
-#include "core/LogoException.h"
-#include "core/LogoValues.h"
-#include "core/Reader.h"
-#include "core/UserProcedures.h"
-#include "core/ValuePools.h"
-#include "core/ValueTables.h"
-#include "core/VariableTables.h"
+#include "core/errors/LogoException.h"
+#include "core/eval/Evaluator.h"
+#include "core/eval/UserProcedures.h"
+#include "core/eval/VariableTables.h"
+#include "core/names/DictionaryLookup.h"
+#include "core/names/Dispatchers.h"
+#include "core/primitives/ValueTables.h"
+#include "core/reader/Reader.h"
+#include "core/values/LogoValues.h"
+#include "core/values/ValuePools.h"
 
 #include <functional>
 #include <map>

@@ -1,9 +1,9 @@
 #include "tests/support/RuntimeWorld.h"
 
+#include "core/errors/LogoException.h"
+#include "core/process/ProcessState.h"
+#include "core/streams/Stream.h"
 #include "runtime/Commander.h"
-#include "core/LogoException.h"
-#include "core/ProcessState.h"
-#include "core/Stream.h"
 #include "runtime/GlobalLock.h"
 #include "runtime/LogoProcess.h"
 #include "shell/ProjectText.h"

@@ -2,7 +2,7 @@
 // registered family, and Logo text loaded as a project text. Output and errors are collected.
 #pragma once
 
-#include "core/ErrorConst.h"
+#include "core/errors/ErrorConst.h"
 
 #include <memory>
 #include <optional>

@@ -1,7 +1,7 @@
 // Cases of one expression each, shown (with brackets) or failing, at a strictness level of their own.
 #pragma once
 
-#include "core/ValueSettings.h"
+#include "core/values/ValueSettings.h"
 #include "tests/support/LogoTestWorld.h"
 
 #include <gtest/gtest.h>
