@@ -1,7 +1,7 @@
 // The interpreter lock's costs: a yield point when nobody waits, and a hand-over between two threads.
 #include "core/process/ProcessState.h"
 #include "core/process/YieldPoint.h"
-#include "runtime/GlobalLock.h"
+#include "runtime/processes/GlobalLock.h"
 
 #include <benchmark/benchmark.h>
 

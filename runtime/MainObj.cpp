@@ -5,9 +5,9 @@
 #include "core/names/NameCompare.h"
 #include "core/streams/Stream.h"
 #include "core/values/ValuePools.h"
-#include "runtime/LogoProcess.h"
 #include "runtime/Options.h"
 #include "runtime/PrimitiveFamily.h"
+#include "runtime/processes/LogoProcess.h"
 
 #include <chrono>
 

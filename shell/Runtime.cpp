@@ -4,10 +4,10 @@
 #include "core/streams/Stream.h"
 #include "core/values/ValueSettings.h"
 #include "platform/GuiThread.h"
-#include "runtime/GlobalLock.h"
-#include "runtime/LogoProcess.h"
 #include "runtime/MainObj.h"
 #include "runtime/Vocabulary.h"
+#include "runtime/processes/GlobalLock.h"
+#include "runtime/processes/LogoProcess.h"
 #include "shell/ProjectDictionary.h"
 #include "shell/ProjectText.h"
 

@@ -6,8 +6,8 @@
 #include "core/process/ProcessState.h"
 #include "core/process/YieldPoint.h"
 #include "platform/ProcessStack.h"
-#include "runtime/GlobalLock.h"
 #include "runtime/MainObj.h"
+#include "runtime/processes/GlobalLock.h"
 #include "shell/ProjectText.h"
 #include "shell/Runtime.h"
 

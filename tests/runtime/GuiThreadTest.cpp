@@ -3,8 +3,8 @@
 #include "core/values/LogoValues.h"
 #include "core/values/ValuePools.h"
 #include "platform/GuiThread.h"
-#include "runtime/GlobalLock.h"
-#include "runtime/LogoProcess.h"
+#include "runtime/processes/GlobalLock.h"
+#include "runtime/processes/LogoProcess.h"
 #include "tests/support/RuntimeWorld.h"
 
 #include <QCoreApplication>

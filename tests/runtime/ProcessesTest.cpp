@@ -3,7 +3,7 @@
 #include "core/reader/Reader.h"
 #include "core/values/LogoValues.h"
 #include "core/values/ValuePools.h"
-#include "runtime/LogoProcess.h"
+#include "runtime/processes/LogoProcess.h"
 #include "tests/support/RuntimeWorld.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // errors (a scenario stops at its first one), the pool report, and the date and time formatting.
 #include "core/values/ValuePools.h"
 #include "core/values/ValueSettings.h"
-#include "runtime/DateFormat.h"
 #include "runtime/MainObj.h"
 #include "runtime/Options.h"
+#include "runtime/services/DateFormat.h"
 #include "tests/support/RuntimeWorld.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "core/process/ProcessState.h"
 #include "core/streams/Stream.h"
 #include "runtime/Commander.h"
-#include "runtime/GlobalLock.h"
-#include "runtime/LogoProcess.h"
+#include "runtime/processes/GlobalLock.h"
+#include "runtime/processes/LogoProcess.h"
 #include "shell/ProjectText.h"
 #include "shell/Runtime.h"
 

@@ -8,10 +8,10 @@
 #include "core/values/LogoValues.h"
 #include "core/values/ValuePools.h"
 #include "core/values/ValueSettings.h"
-#include "runtime/DateFormat.h"
 #include "runtime/MainObj.h"
 #include "runtime/Options.h"
 #include "runtime/PrimitiveFamily.h"
+#include "runtime/services/DateFormat.h"
 
 #include <limits>
 

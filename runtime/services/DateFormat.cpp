@@ -1,4 +1,4 @@
-#include "runtime/DateFormat.h"
+#include "runtime/services/DateFormat.h"
 
 #include <chrono>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "runtime/LogoProcess.h"
+#include "runtime/processes/LogoProcess.h"
 
 #include "core/errors/LogoException.h"
 #include "core/eval/Evaluator.h"
@@ -8,9 +8,9 @@
 #include "platform/GuiThread.h"
 #include "platform/ProcessStack.h"
 #include "runtime/Commander.h"
-#include "runtime/GlobalLock.h"
 #include "runtime/MainObj.h"
 #include "runtime/Options.h"
+#include "runtime/processes/GlobalLock.h"
 
 #include <algorithm>
 

@@ -2,9 +2,9 @@
 // to stop meanwhile.
 #include "core/errors/LogoException.h"
 #include "core/process/InterpreterLock.h"
-#include "runtime/LogoProcess.h"
 #include "runtime/Options.h"
 #include "runtime/PrimitiveFamily.h"
+#include "runtime/processes/LogoProcess.h"
 
 #include <chrono>
 #include <thread>

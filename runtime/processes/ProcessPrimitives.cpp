@@ -8,9 +8,9 @@
 #include "core/process/InterpreterLock.h"
 #include "core/values/LogoValues.h"
 #include "core/values/ValuePools.h"
-#include "runtime/LogoProcess.h"
 #include "runtime/Options.h"
 #include "runtime/PrimitiveFamily.h"
+#include "runtime/processes/LogoProcess.h"
 
 #include <map>
 

@@ -1,10 +1,10 @@
-#include "runtime/GlobalLock.h"
+#include "runtime/processes/GlobalLock.h"
 
 #include "core/errors/LogoException.h"
 #include "core/process/InterpreterLock.h"
 #include "core/process/ProcessState.h"
 #include "core/process/YieldPoint.h"
-#include "runtime/LogoProcess.h"
+#include "runtime/processes/LogoProcess.h"
 
 namespace zembrio {
 

@@ -1,4 +1,4 @@
-#include "runtime/StandardOutput.h"
+#include "runtime/textio/StandardOutput.h"
 
 #include "platform/CodePage.h"
 
