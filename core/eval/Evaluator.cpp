@@ -1,6 +1,7 @@
 #include "core/eval/Evaluator.h"
 
 #include "core/errors/LogoException.h"
+#include "core/names/CodeTable.h"
 #include "core/eval/VariableTables.h"
 #include "core/process/YieldPoint.h"
 #include "core/values/LogoValues.h"
@@ -9,25 +10,6 @@
 namespace zembrio {
 
 namespace {
-
-// Codes of the names the evaluator itself needs, interned again after each language load.
-struct tEvaluatorCodes {
-    uint32_t generation = 0;
-    tNameCode minus = 0, unaryMinus = 0, unaryPlus = 0, defaultAction = 0;
-};
-
-const tEvaluatorCodes& evaluatorCodes()
-{
-    thread_local tEvaluatorCodes codes;
-    if (codes.generation != NameGeneration()) {
-        codes.minus = Intern("-");
-        codes.unaryMinus = Intern("<unary ->");
-        codes.unaryPlus = Intern("<unary +>");
-        codes.defaultAction = Intern("\xB7" "defaultaction");
-        codes.generation = NameGeneration();
-    }
-    return codes;
-}
 
 // Counts nested list runs; with `level` also the lists entered since the procedure began.
 class tDepthGuard {
@@ -197,7 +179,7 @@ tCall tRun::resolveInGeneral()
         // An object's name alone runs its default action.
         tlogoobject* named = lookupObject->ObjectNamed(el->code);
         if (named && named->AnswersDefaultAction()) {
-            tTabDesc* action = named->LookupProc(evaluatorCodes().defaultAction, context);
+            tTabDesc* action = named->LookupProc(fixedCodes().defaultAction, context);
             proc = action ? action->AsProc() : nullptr;
             target = named;
         }
@@ -396,7 +378,7 @@ void tRun::term()
         return;
     case etAddOp: {
         // A sign: the element becomes a prefix operator for good.
-        const tEvaluatorCodes& codes = evaluatorCodes();
+        const tFixedCodes& codes = fixedCodes();
         el->code = el->code == codes.minus ? codes.unaryMinus : codes.unaryPlus;
         el->kind = etUnOp;
         [[fallthrough]];

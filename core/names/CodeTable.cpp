@@ -117,14 +117,9 @@ void BuildCodeTable()
             gCodes.mouseButtonEvents.assign(events.begin() + i, events.begin() + std::min(i + 6, events.size()));
 
     // 3. Names the evaluator needs.
-    gCodes.output = Intern("\xB7output");
-    gCodes.stop = Intern("\xB7stop");
-    gCodes.minus = Intern("-");
-    gCodes.plus = Intern("+");
-    gCodes.askObj = Intern("@askobj");
-    gCodes.childDestination = Intern("@childdestination");
-    gCodes.unaryMinus = Intern("<unary ->");
-    gCodes.unaryPlus = Intern("<unary +>");
+#define ZEMBRIO_FIXED_NAME(field, name) gCodes.field = Intern(name);
+#include "core/names/FixedNames.def"
+#undef ZEMBRIO_FIXED_NAME
 
     // 4. Class and system-variable names; texts kept without interning.
     gCodes.mainClass = internPrimary("class", "main");

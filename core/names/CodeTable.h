@@ -22,9 +22,11 @@ struct tPropertyRow {
 
 // Codes of the current language, valid until the next language load.
 struct tFixedCodes {
-    tNameCode output = 0, stop = 0, minus = 0, plus = 0, askObj = 0, childDestination = 0, unaryMinus = 0,
-              unaryPlus = 0, defaultAction = 0, mainClass = 0, initList = 0, namePrefix = 0, savePicture = 0,
-              voiceCommand = 0, fileName = 0, windowClass = 0;
+#define ZEMBRIO_FIXED_NAME(field, name) tNameCode field = 0;
+#include "core/names/FixedNames.def"
+#undef ZEMBRIO_FIXED_NAME
+    tNameCode defaultAction = 0, mainClass = 0, initList = 0, namePrefix = 0, savePicture = 0, voiceCommand = 0,
+              fileName = 0, windowClass = 0;
     std::vector<tNameCode> mouseButtonEvents; // onLeftDown … onMiddleUp
     std::vector<tNameCode> lifeCycle;         // every spelling of create, destroy, addBehaviour, removeBehaviour
     std::vector<tNameCode> nameProperty;      // every spelling of name and .name

@@ -4,6 +4,7 @@
 #include "core/primitives/ListPrimitives.h"
 
 #include "core/errors/LogoException.h"
+#include "core/names/CodeTable.h"
 #include "core/names/NameTable.h"
 #include "core/primitives/ValueTables.h"
 #include "core/process/ProcessState.h"
@@ -25,11 +26,10 @@ tLogoList* asList(tlogoobject* v)
     return static_cast<tLogoList*>(v);
 }
 
-// The number tables' primitives are reached by name; the codes change with the language, so registration
-// refreshes them.
+// The number tables' primitives are reached by name. Operators are fixed names; the other names change with
+// the language, so registration refreshes them.
 struct tElementCodes {
-    tNameCode add = 0, subtract = 0, multiply = 0, divide = 0, div = 0, mod = 0, negate = 0;
-    tNameCode random = 0, truncate = 0, round = 0;
+    tNameCode div = 0, mod = 0, random = 0, truncate = 0, round = 0;
 } gCodes;
 
 // Runs the receiver's own primitive for the code with one other input (or none); the caller gets the
@@ -155,22 +155,22 @@ tlogoobject* listArithmetic(tProcessState& ps, tNameCode op, tlogoobject* r, tlo
 
 tlogoobject* plus(tlogoobject* r, tArgs& a)
 {
-    return listArithmetic(a.ps, gCodes.add, r, a[0], true, false);
+    return listArithmetic(a.ps, fixedCodes().plus, r, a[0], true, false);
 }
 
 tlogoobject* minus(tlogoobject* r, tArgs& a)
 {
-    return listArithmetic(a.ps, gCodes.subtract, r, a[0], false, false);
+    return listArithmetic(a.ps, fixedCodes().minus, r, a[0], false, false);
 }
 
 tlogoobject* times(tlogoobject* r, tArgs& a)
 {
-    return listArithmetic(a.ps, gCodes.multiply, r, a[0], true, true);
+    return listArithmetic(a.ps, fixedCodes().times, r, a[0], true, true);
 }
 
 tlogoobject* dividedBy(tlogoobject* r, tArgs& a)
 {
-    return listArithmetic(a.ps, gCodes.divide, r, a[0], false, true);
+    return listArithmetic(a.ps, fixedCodes().dividedBy, r, a[0], false, true);
 }
 
 tlogoobject* divInt(tlogoobject* r, tArgs& a)
@@ -205,9 +205,9 @@ tlogoobject* negated(tlogoobject* r, tArgs& a)
 {
     tLogoList* list = asList(r);
     if (isPointList(list))
-        return eachNumber(a.ps, gCodes.negate, list, false);
+        return eachNumber(a.ps, fixedCodes().unaryMinus, list, false);
     vectorItems(list);
-    return eachNumber(a.ps, gCodes.negate, list, true);
+    return eachNumber(a.ps, fixedCodes().unaryMinus, list, true);
 }
 
 tlogoobject* identity(tlogoobject* r, tArgs&)
@@ -381,11 +381,6 @@ tlogoobject* randomPos(tlogoobject* r, tArgs&)
 
 void registerListArithmetic(tLogoTab& t)
 {
-    gCodes.add = Intern("+");
-    gCodes.subtract = Intern("-");
-    gCodes.multiply = Intern("*");
-    gCodes.divide = Intern("/");
-    gCodes.negate = Intern("<unary ->");
     gCodes.div = Aliases("div").front();
     gCodes.mod = Aliases("mod").front();
     gCodes.random = Aliases("random").front();
