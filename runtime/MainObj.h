@@ -23,18 +23,13 @@ public:
 
     const char* ClassName() const override { return "main"; }
 
-    tLogoVarTab& ownVariables() { return m_ownVariables; }
-
-    // Printed text goes here; without a stream it is dropped.
-    tStream* outputStream() const { return m_output.get(); }
+    // Printed text goes to the output stream; without one it is dropped.
     void setOutputStream(std::unique_ptr<tStream> stream);
     void write(std::string_view text);
 
     // Milliseconds since the timer was started; an unknown name starts a new timer now.
     int64_t timerElapsed(const std::string& name);
     void resetTimer(const std::string& name);
-
-    uint8_t defaultLoadOptions = 3; // startup and erased
 
     // Empties the project: user procedures and variables go, built-ins stay.
     void Reset();

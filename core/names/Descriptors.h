@@ -20,7 +20,6 @@ struct tSaveContext {
     explicit tSaveContext(tStream& out) : stream(out) {}
     tStream& stream;
     int32_t entryIndex = 0;                     // running index of variable entries
-    std::vector<tValue> pendingImages;          // [[n i] path] records of images taken out of values
     void writeLine(const std::string& text, bool indented);
 };
 
@@ -32,12 +31,9 @@ public:
     tTabDesc& operator=(const tTabDesc&) = delete;
 
     tNameCode code;
-    uint16_t word1 = 0;
-    uint8_t byte1 = 0;
     uint8_t flags = 0;
     tTabDesc* next = nullptr; // insertion-order chain of the owning table
     tTabDesc* prev = nullptr;
-    int32_t word2 = 0;
     tLogoTab* table = nullptr;
     int32_t programDefined = 0; // 1 for variables and user procedures
 
