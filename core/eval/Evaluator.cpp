@@ -1,8 +1,8 @@
 #include "core/eval/Evaluator.h"
 
 #include "core/errors/LogoException.h"
-#include "core/names/CodeTable.h"
 #include "core/eval/VariableTables.h"
+#include "core/names/CodeTable.h"
 #include "core/process/YieldPoint.h"
 #include "core/values/LogoValues.h"
 #include "core/values/ValuePools.h"

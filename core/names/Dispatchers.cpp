@@ -70,4 +70,23 @@ void tObjectProcNDesc::Call(tProcessState& ps, int32_t n)
     receiverProc(ps, receiver.get(), code)->DispatchedCall(ps, n - 1, receiver.get());
 }
 
+tValue callReceiverPrimitive(tProcessState& ps, tNameCode code, tlogoobject* receiver, tlogoobject* other)
+{
+    tLogoTab* context = nullptr;
+    tTabDesc* found = receiver->FindProc(code, context);
+    tProcDesc* proc = found ? found->AsProc() : nullptr;
+    if (!proc)
+        throw eLogoException::withCulpritCode(erDoNotKnowHowTo, code);
+    const int32_t height = ps.stack.count();
+    try {
+        if (other)
+            ps.stack.Push(other);
+        proc->DispatchedCall(ps, other ? 1 : 0, receiver);
+    } catch (...) {
+        ps.stack.DropTo(height);
+        throw;
+    }
+    return tValue::adopt(ps.stack.PopTransfer());
+}
+
 } // namespace zembrio

@@ -32,4 +32,9 @@ public:
     int32_t receiverDepth;
 };
 
+// Runs the receiver's own primitive for code, with one other input (or none), as an operator written
+// between them would: erDoNotKnowHowTo when the receiver's class has none. The caller gets the counted
+// result (null when the primitive output nothing); on an error the stack is as it was.
+tValue callReceiverPrimitive(tProcessState& ps, tNameCode code, tlogoobject* receiver, tlogoobject* other);
+
 } // namespace zembrio

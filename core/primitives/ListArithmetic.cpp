@@ -5,6 +5,7 @@
 
 #include "core/errors/LogoException.h"
 #include "core/names/CodeTable.h"
+#include "core/names/Dispatchers.h"
 #include "core/names/NameTable.h"
 #include "core/primitives/ValueTables.h"
 #include "core/process/ProcessState.h"
@@ -31,27 +32,6 @@ tLogoList* asList(tlogoobject* v)
 struct tElementCodes {
     tNameCode div = 0, mod = 0, random = 0, truncate = 0, round = 0;
 } gCodes;
-
-// Runs the receiver's own primitive for the code with one other input (or none); the caller gets the
-// counted result.
-tValue applyOperation(tProcessState& ps, tNameCode code, tlogoobject* receiver, tlogoobject* other)
-{
-    tLogoTab* context = nullptr;
-    tTabDesc* found = receiver->FindProc(code, context);
-    tProcDesc* proc = found ? found->AsProc() : nullptr;
-    if (!proc)
-        throw eLogoException::withCulpritCode(erDoNotKnowHowTo, code);
-    const int32_t height = ps.stack.count();
-    try {
-        if (other)
-            ps.stack.Push(other);
-        proc->DispatchedCall(ps, other ? 1 : 0, receiver);
-    } catch (...) {
-        ps.stack.DropTo(height);
-        throw;
-    }
-    return tValue::adopt(ps.stack.PopTransfer());
-}
 
 bool isVector(tLogoList* list)
 {
@@ -117,7 +97,7 @@ tlogoobject* elementwise(tProcessState& ps, tNameCode op, tLogoList* a, tLogoLis
         throw eLogoException(erBadStructure, b);
     tListBuilder out;
     for (size_t i = 0; i < x.size(); ++i)
-        out.append(applyOperation(ps, op, x[i], y[i]).get());
+        out.append(callReceiverPrimitive(ps, op, x[i], y[i]).get());
     return freshList(out);
 }
 
@@ -125,7 +105,7 @@ tlogoobject* withNumber(tProcessState& ps, tNameCode op, tLogoList* a, tlogoobje
 {
     tListBuilder out;
     for (tlogoobject* x : vectorItems(a))
-        out.append(applyOperation(ps, op, x, number).get());
+        out.append(callReceiverPrimitive(ps, op, x, number).get());
     return freshList(out);
 }
 
@@ -195,7 +175,7 @@ tlogoobject* eachNumber(tProcessState& ps, tNameCode op, tLogoList* list, bool i
                 throw eLogoException(erBadStructure, list);
             out.append(tValue(eachNumber(ps, op, sub, true)).get());
         } else {
-            out.append(applyOperation(ps, op, x, nullptr).get());
+            out.append(callReceiverPrimitive(ps, op, x, nullptr).get());
         }
     }
     return freshList(out);

@@ -4,6 +4,7 @@
 // non-finite erReal.
 #include "core/errors/LogoException.h"
 #include "core/names/DictionaryLookup.h"
+#include "core/names/Dispatchers.h"
 #include "core/names/NameCompare.h"
 #include "core/primitives/NumberPrimitives.h"
 #include "core/primitives/ValueTables.h"
@@ -90,21 +91,7 @@ tlogoobject* subtract(tlogoobject* r, tArgs& a)
 // A number with a list on its right: the list's own operation does the work (scaling, rotating).
 tlogoobject* byListOperation(tArgs& a, tNameCode code, tlogoobject* number)
 {
-    tlogoobject* list = a[0];
-    tLogoTab* context = nullptr;
-    tTabDesc* found = list->FindProc(code, context);
-    tProcDesc* proc = found ? found->AsProc() : nullptr;
-    if (!proc)
-        throw eLogoException::withCulpritCode(erDoNotKnowHowTo, code);
-    const int32_t height = a.ps.stack.count();
-    a.ps.stack.Push(number);
-    try {
-        proc->DispatchedCall(a.ps, 1, list);
-    } catch (...) {
-        a.ps.stack.DropTo(height);
-        throw;
-    }
-    return handOver(tValue::adopt(a.ps.stack.PopTransfer()));
+    return handOver(callReceiverPrimitive(a.ps, code, a[0], number));
 }
 
 tlogoobject* multiply(tlogoobject* r, tArgs& a)

@@ -2,6 +2,7 @@
 // and bitwise operations, "equal?", the type tests, "any" and "randomize".
 #include "core/errors/LogoException.h"
 #include "core/names/DictionaryLookup.h"
+#include "core/names/Dispatchers.h"
 #include "core/names/NameTable.h"
 #include "core/process/ProcessState.h"
 #include "core/values/LogoRandom.h"
@@ -134,23 +135,9 @@ tlogoobject* numberFold(tArgs& a, bool product)
 tlogoobject* listFold(tArgs& a, const char* symbol)
 {
     const tNameCode code = Intern(symbol);
-    tLogoStack& stack = a.ps.stack;
     tValue acc(a[0]);
     for (int32_t i = 1; i < a.count(); ++i) {
-        tLogoTab* context = nullptr;
-        tTabDesc* found = acc->FindProc(code, context);
-        tProcDesc* op = found ? found->AsProc() : nullptr;
-        if (!op)
-            throw eLogoException::withCulpritCode(erDoNotKnowHowTo, code);
-        const int32_t height = stack.count();
-        try {
-            stack.Push(a[i]);
-            op->DispatchedCall(a.ps, 1, acc.get());
-        } catch (...) {
-            stack.DropTo(height);
-            throw;
-        }
-        acc = tValue::adopt(stack.PopTransfer());
+        acc = callReceiverPrimitive(a.ps, code, acc.get(), a[i]);
         if (!acc)
             throw eLogoException::withCulpritCode(erDidNotReport, code);
     }
