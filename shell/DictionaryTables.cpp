@@ -1,5 +1,6 @@
 #include "shell/DictionaryTables.h"
 
+#include "core/values/TextParts.h"
 #include "shell/CodedStream.h"
 
 #include <algorithm>
@@ -13,16 +14,6 @@ std::string lowerAscii(std::string_view text)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c + ('a' - 'A'));
     return out;
-}
-
-std::string_view trimBlanks(std::string_view text)
-{
-    auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
 }
 
 const std::string* TDTable::find(std::string_view key) const
@@ -66,23 +57,23 @@ TDTables parseDictionary(std::string_view text)
         size_t end = text.find_first_of("\r\n", pos);
         if (end == std::string_view::npos)
             end = text.size();
-        const std::string_view line = trimBlanks(text.substr(pos, end - pos));
+        const std::string_view line = trimmed(text.substr(pos, end - pos), tBlanks::controlsToo);
         pos = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
 
         if (line.empty() || line.front() == ';')
             continue;
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
             current = &tables.sections.emplace_back();
-            current->name = lowerAscii(trimBlanks(line.substr(1, line.size() - 2)));
+            current->name = lowerAscii(trimmed(line.substr(1, line.size() - 2), tBlanks::controlsToo));
             continue;
         }
         const size_t equals = line.find('=');
         if (!current || equals == std::string_view::npos)
             continue;
-        std::string key = lowerAscii(trimBlanks(line.substr(0, equals)));
+        std::string key = lowerAscii(trimmed(line.substr(0, equals), tBlanks::controlsToo));
         if (key.empty())
             continue;
-        current->pairs.emplace_back(std::move(key), std::string(trimBlanks(line.substr(equals + 1))));
+        current->pairs.emplace_back(std::move(key), std::string(trimmed(line.substr(equals + 1), tBlanks::controlsToo)));
     }
     // A stable sort gives exactly what inserting each item after all that compare less or equal gives.
     for (TDTable& table : tables.sections)

@@ -50,6 +50,5 @@ tNamedDictionaryText splitLanguageName(std::string_view plain);
 // ASCII lower case: section names and keys are plain ASCII words in every language.
 std::string lowerAscii(std::string_view text);
 // Without the blanks and control characters around it.
-std::string_view trimBlanks(std::string_view text);
 
 } // namespace zembrio

@@ -3,6 +3,7 @@
 #include "core/eval/CompiledArray.h"
 #include "core/names/DictionaryLookup.h"
 #include "core/streams/FileStream.h"
+#include "core/values/TextParts.h"
 #include "core/values/ValueSettings.h"
 #include "platform/MessageDialog.h"
 #include "shell/ApplicationDictionary.h"
@@ -54,19 +55,6 @@ std::string upperAscii(std::string_view text)
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - ('a' - 'A'));
     return out;
-}
-
-std::vector<std::string> splitWords(std::string_view text)
-{
-    std::vector<std::string> words;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        const size_t end = std::min(text.find(' ', pos), text.size());
-        if (end > pos)
-            words.emplace_back(text.substr(pos, end - pos));
-        pos = end + 1;
-    }
-    return words;
 }
 
 std::vector<std::string> wordsOr(const TDTables& tables, std::string_view section, std::string_view key,

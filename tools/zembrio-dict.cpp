@@ -8,6 +8,7 @@
 //       C++ source defining the compiled-in resources: each --ldi as resource type "LDI" named by the
 //       language in upper case, each --app as an application dictionary (language name and a zero byte
 //       in front); the english application dictionary comes first, as the default.
+#include "core/values/TextParts.h"
 #include "platform/CodePage.h"
 #include "shell/CodedBuffer.h"
 
@@ -63,16 +64,6 @@ std::string describeUnconvertible(std::string_view rest)
     return text;
 }
 
-std::string_view trimmed(std::string_view line)
-{
-    auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-    while (!line.empty() && blank(line.front()))
-        line.remove_prefix(1);
-    while (!line.empty() && blank(line.back()))
-        line.remove_suffix(1);
-    return line;
-}
-
 // The source checked and converted to the code page: its section and entry lines, CR LF after each.
 std::string convertSource(const std::string& path)
 {
@@ -98,7 +89,7 @@ std::string convertSource(const std::string& path)
             fail("column " + std::to_string(bad + 1) + ": " + describeUnconvertible(raw.substr(bad)));
         if (converted.find('\0') != std::string::npos)
             fail("a zero byte would end the dictionary here");
-        const std::string_view line = trimmed(converted);
+        const std::string_view line = trimmed(converted, tBlanks::controlsToo);
         if (line.empty() || line.front() == ';')
             continue;
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
@@ -109,7 +100,7 @@ std::string convertSource(const std::string& path)
             const size_t equals = line.find('=');
             if (equals == std::string_view::npos)
                 fail("entry without \"=\": " + std::string(raw));
-            if (trimmed(line.substr(0, equals)).empty())
+            if (trimmed(line.substr(0, equals), tBlanks::controlsToo).empty())
                 fail("entry without a key: " + std::string(raw));
         }
         out += line;

@@ -8,6 +8,7 @@
 #include "core/process/ProcessKind.h"
 #include "core/reader/Reader.h"
 #include "core/values/LogoValues.h"
+#include "core/values/TextParts.h"
 #include "core/values/ValuePools.h"
 #include "core/values/ValueSettings.h"
 
@@ -33,15 +34,6 @@ std::vector<std::string_view> splitLines(std::string_view text)
     }
     lines.push_back(text.substr(start));
     return lines;
-}
-
-std::string_view trimmed(std::string_view line)
-{
-    const size_t first = line.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    const size_t last = line.find_last_not_of(" \t");
-    return line.substr(first, last - first + 1);
 }
 
 // The body of a procedure text: every line after the title, comment lines and the closing "end" line

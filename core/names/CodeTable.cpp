@@ -2,6 +2,7 @@
 
 #include "core/names/DictionaryLookup.h"
 #include "core/names/NameCompare.h"
+#include "core/values/TextParts.h"
 #include "core/values/ValueSettings.h"
 
 namespace zembrio {
@@ -18,19 +19,6 @@ tFixedCodes gCodes;
 tPropertyRow gRows[kPropertyRowCount];
 tNameCode gEventLow = 0, gEventHigh = 0;
 std::vector<tClassAlias> gClassAliases;
-
-std::vector<std::string> splitWords(const std::string& text)
-{
-    std::vector<std::string> words;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        const size_t end = std::min(text.find(' ', pos), text.size());
-        if (end > pos)
-            words.push_back(text.substr(pos, end - pos));
-        pos = end + 1;
-    }
-    return words;
-}
 
 std::string entry(std::string_view section, std::string_view key)
 {

@@ -6,6 +6,7 @@
 #include "core/names/NameTable.h"
 #include "core/process/ProcessState.h"
 #include "core/values/LogoValues.h"
+#include "core/values/TextParts.h"
 #include "core/values/ValuePools.h"
 #include "core/values/ValueSettings.h"
 #include "runtime/MainObj.h"
@@ -309,14 +310,6 @@ tlogoobject* clockTime(tArgs&)
     return numberList({now.hour, now.minute, now.second, now.fraction});
 }
 
-std::string trimmed(const std::string& text)
-{
-    const size_t from = text.find_first_not_of(" \t");
-    if (from == std::string::npos)
-        return {};
-    return text.substr(from, text.find_last_not_of(" \t") - from + 1);
-}
-
 // The format input: a word as it stands (an empty one selects emptyWord), a list in its printed form,
 // no input or an empty list the default.
 std::string formatGiven(tArgs& a, std::string_view emptyWord, std::string_view fallback)
@@ -327,7 +320,7 @@ std::string formatGiven(tArgs& a, std::string_view emptyWord, std::string_view f
         return a[0]->PrintText();
     std::string text;
     a[0]->AsText(text);
-    text = trimmed(text);
+    text = std::string(trimmed(text));
     return text.empty() ? std::string(emptyWord) : text;
 }
 
