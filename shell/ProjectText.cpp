@@ -197,18 +197,7 @@ void LoadProjectText(tProcessState& ps, std::string_view text)
             continue;
         }
         tRef<tLogoList> list = ReadList(instruction.text, false);
-        // Each instruction is a top-level run with a scope of its own for "local" and its kin.
-        ps.locals->PushEmptyFrame();
-        try {
-            RunList(ps, list->Compile(kCompileInstructions));
-        } catch (...) {
-            ps.locals->PopFrame();
-            throw;
-        }
-        ps.locals->PopFrame();
-        // "stop" or "output" at the top of a project instruction ends just that instruction.
-        release(std::exchange(ps.outputSlot, nullptr));
-        ps.stopFlag = 0;
+        RunTopLevel(ps, list.get());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/errors/LogoException.h"
 #include "core/eval/VariableTables.h"
 #include "core/names/CodeTable.h"
+#include "core/process/ProcessKind.h"
 #include "core/process/YieldPoint.h"
 #include "core/values/LogoValues.h"
 #include "core/values/ValuePools.h"
@@ -80,6 +81,19 @@ struct tCall {
     throw e;
 }
 
+// A call that gave no value: the procedure or operator that wanted the value names itself as the error
+// travels out of the input it was collecting.
+[[noreturn]] void didNotReport(const tProcDesc* p)
+{
+    throw eLogoException::withCulpritCode(erDidNotReport, p->code);
+}
+
+void nameWanting(eLogoException& e, tNameCode code)
+{
+    if (e.number == erDidNotReport)
+        SetPrimitiveIfEmpty(e, code);
+}
+
 // One walk over a compiled array.
 class tRun {
 public:
@@ -97,6 +111,9 @@ private:
     void multiplicative();
     void term();
     void input(bool full);
+    using tParse = void (tRun::*)();
+    void leftOperand(tParse parse, uint8_t operatorKind);
+    void rightOperand(tParse parse, const tCall& op);
 
     tCall resolve();
     [[gnu::noinline]] tCall resolveInGeneral(); // object prefixes, "usual", default actions, errors
@@ -219,9 +236,7 @@ int32_t tRun::collectInputs(const tCall& call)
             }
         }
     } catch (eLogoException& e) {
-        // The procedure that wanted the input is the one to name.
-        if (e.number == erDidNotReport)
-            e.primitiveName = NameOf(p->code);
+        nameWanting(e, p->code);
         throw;
     }
     return n;
@@ -231,7 +246,7 @@ void tRun::callValue(const tCall& call, int32_t n)
 {
     tProcDesc* p = call.desc;
     if (p->kind != pkOrdinary)
-        namedError(erDidNotReport, p);
+        didNotReport(p);
     ps.lookupContext = call.context;
     {
         tTargetScope scope(ps, call.target);
@@ -241,13 +256,13 @@ void tRun::callValue(const tCall& call, int32_t n)
             SetPrimitiveIfEmpty(e, p->code);
             throw;
         } catch (const eOutputException&) {
-            namedError(erDidNotReport, p);
+            didNotReport(p);
         }
     }
     if (ps.tailPending() || ps.stack.Top() == nullptr) {
         AbandonTailCall(ps);
         ps.stopFlag = 0;
-        namedError(erDidNotReport, p);
+        didNotReport(p);
     }
 }
 
@@ -325,35 +340,58 @@ bool tRun::instruction()
     }
 }
 
+// An operand that gives no value names the operator that wanted it. A left operand is parsed before its
+// operator is seen: when the operand stopped at an operator of this level, that operator wanted it.
+void tRun::leftOperand(tParse parse, uint8_t operatorKind)
+{
+    try {
+        (this->*parse)();
+    } catch (eLogoException& e) {
+        if (el->kind == operatorKind)
+            nameWanting(e, el->code);
+        throw;
+    }
+}
+
+void tRun::rightOperand(tParse parse, const tCall& op)
+{
+    try {
+        (this->*parse)();
+    } catch (eLogoException& e) {
+        nameWanting(e, op.desc->code);
+        throw;
+    }
+}
+
 void tRun::comparison()
 {
-    additive();
+    leftOperand(&tRun::additive, etRelOp);
     if (el->kind == etRelOp) {
         const tCall op = resolveOperator();
         ++el;
-        additive();
+        rightOperand(&tRun::additive, op);
         callValue(op, 2);
     }
 }
 
 void tRun::additive()
 {
-    multiplicative();
+    leftOperand(&tRun::multiplicative, etAddOp);
     while (el->kind == etAddOp) {
         const tCall op = resolveOperator();
         ++el;
-        multiplicative();
+        rightOperand(&tRun::multiplicative, op);
         callValue(op, 2);
     }
 }
 
 void tRun::multiplicative()
 {
-    term();
+    leftOperand(&tRun::term, etMulOp);
     while (el->kind == etMulOp) {
         const tCall op = resolveOperator();
         ++el;
-        term();
+        rightOperand(&tRun::term, op);
         callValue(op, 2);
     }
 }
@@ -386,7 +424,7 @@ void tRun::term()
     case etUnOp: {
         const tCall op = resolveOperator();
         ++el;
-        term();
+        rightOperand(&tRun::term, op);
         callValue(op, 1);
         return;
     }
@@ -477,6 +515,28 @@ tValue EvaluateInstructions(tProcessState& ps, tlogoobject* instructions)
 {
     tValue hold(instructions);
     return EvalList(ps, instructions->Compile(kCompileInstructions));
+}
+
+void RunTopLevel(tProcessState& ps, tlogoobject* instructions)
+{
+    ps.locals->PushEmptyFrame();
+    try {
+        RunInstructions(ps, instructions);
+    } catch (...) {
+        ps.locals->PopFrame();
+        throw;
+    }
+    ps.locals->PopFrame();
+    if (!ps.stopFlag)
+        return;
+    tValue output = tValue::adopt(std::exchange(ps.outputSlot, nullptr));
+    ps.stopFlag = 0;
+    if (!output && ps.kind != ipNone)
+        return;
+    // The message shows the instruction: "output" with its value, "stop" with nothing after it.
+    eLogoException e = eLogoException::withPrimitive(erWrongPlace, output ? fixedCodes().output : fixedCodes().stop);
+    e.culprit = output ? output : tValue(makeWord(""));
+    throw e;
 }
 
 void AbandonTailCall(tProcessState& ps)

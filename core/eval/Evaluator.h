@@ -21,6 +21,10 @@ void RunText(tProcessState& ps, std::string_view text);
 void RunInstructions(tProcessState& ps, tlogoobject* instructions);
 // Compiles a list or word as instructions and evaluates it as one expression.
 tValue EvaluateInstructions(tProcessState& ps, tlogoobject* instructions);
+// Runs a list or word outside any procedure (a process's instructions, one instruction of a project), in a
+// local scope of its own so that "local" and its kin work there. "stop" ends the run quietly; "output"
+// has nobody to take its value, nor has "stop" in a process of no kind: erWrongPlace.
+void RunTopLevel(tProcessState& ps, tlogoobject* instructions);
 
 // Runs pending tail calls in constant space, then pops the frame they share.
 void Trampoline(tProcessState& ps);

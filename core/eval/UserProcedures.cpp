@@ -334,8 +334,9 @@ std::string tLogoProcDesc::bodyText() const
 // entry is in the body; an inner entry is followed into the instruction's constant list that can hold it.
 int32_t tLogoProcDesc::LineOfTrail(const std::vector<int32_t>& trail) const
 {
+    // No trail: the error arose before the body's first instruction (its list run could not start).
     if (trail.empty())
-        return 0;
+        return -1;
     std::vector<tlogoobject*> items;
     for (tlogoobject* line : itemsOf(valueCast<tLogoList>(body.get()))) {
         if (auto* l = valueCast<tLogoList>(line))
@@ -441,7 +442,9 @@ void DefineFromList(tlogoobject* object, std::string_view name, tlogoobject* def
     table->Add(proc);
 }
 
-void DefineFromText(tlogoobject* object, std::string_view text)
+namespace {
+
+void defineFromText(tlogoobject* object, std::string_view text)
 {
     const std::vector<std::string_view> lines = splitLines(text);
     tRef<tLogoList> title = ReadList(lines.front(), false);
@@ -477,6 +480,20 @@ void DefineFromText(tlogoobject* object, std::string_view text)
             return;
     }
     DefineFromList(object, name, definitionList.get(), source);
+}
+
+} // namespace
+
+void DefineFromText(tlogoobject* object, std::string_view text)
+{
+    try {
+        defineFromText(object, text);
+    } catch (eLogoException& e) {
+        // No primitive runs a definition from text: its messages name the "to" word.
+        if (e.primitiveName.empty())
+            e.primitiveName = primaryName("other", "to");
+        throw;
+    }
 }
 
 } // namespace zembrio

@@ -36,7 +36,8 @@ public:
 
     // The source text, or text generated from the definition.
     std::string Text() const;
-    // The line of the procedure's text where the failing instruction of an error trail stands.
+    // The line of the procedure's text where the failing instruction of an error trail stands; -1 when
+    // the trail is empty and no line is known.
     int32_t LineOfTrail(const std::vector<int32_t>& trail) const;
 
 protected:

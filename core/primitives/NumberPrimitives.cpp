@@ -75,7 +75,9 @@ tlogoobject* arithmetic(tlogoobject* a, tlogoobject* b, IntOp intOp, RealOp real
     int32_t x = 0, y = 0;
     if (asInt32(a, x) && asInt32(b, y))
         return intOrReal(intOp(int64_t(x), int64_t(y)));
-    return realResult(realOp(a->AsReal(), b->AsReal()));
+    // The first input first: when both are not numbers, the error names the first.
+    const tArith first = a->AsReal();
+    return realResult(realOp(first, b->AsReal()));
 }
 
 tlogoobject* add(tlogoobject* r, tArgs& a)

@@ -53,6 +53,8 @@ bool isWordButNotBool(tlogoobject* other)
     return other && other->IsWord() && !valueCast<tLogoBool>(other);
 }
 
+// A variable's own number takes over a pooled number's value instead of holding a new object. The pooled
+// one is mostly a fresh temporary, but may be a constant of a compiled list: the copy keeps all it prints.
 template <class T>
 bool copyIfFreshTemporary(T* self, tlogoobject* other)
 {
@@ -62,9 +64,9 @@ bool copyIfFreshTemporary(T* self, tlogoobject* other)
     if (self->refCount != 1 || !fresh || !fresh->pooled)
         return false;
     self->reset(fresh->value());
+    self->copySourceText(*fresh); // 1.50, 007 and TRUE stay as they were read
     return true;
 }
-
 
 } // namespace
 

@@ -91,6 +91,12 @@ public:
     // Keep the spelling the reader saw ("007", "1.50") as the printed form.
     void setSourceText(std::string_view text);
     bool hasSourceText() const { return m_fromSource; }
+    // A copy of a number is the same to print: it takes the other's source spelling, if any.
+    void copySourceText(const tlogonumber& other)
+    {
+        if (other.m_fromSource)
+            setSourceText(other.m_text);
+    }
 
 protected:
     void clearText()

@@ -179,11 +179,7 @@ template <class T>
 T* keptNumberCopy(T* source)
 {
     auto* copy = new T(source->value());
-    if (source->hasSourceText()) {
-        std::string text;
-        source->tlogonumber::AsText(text);
-        copy->setSourceText(text);
-    }
+    copy->copySourceText(*source);
     return copy;
 }
 

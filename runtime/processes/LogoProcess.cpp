@@ -8,6 +8,7 @@
 #include "platform/GuiThread.h"
 #include "platform/ProcessStack.h"
 #include "runtime/Commander.h"
+#include "runtime/Commander.h"
 #include "runtime/MainObj.h"
 #include "runtime/Options.h"
 #include "runtime/processes/GlobalLock.h"
@@ -178,14 +179,6 @@ void tLogoprocess::runBodyReportingErrors()
     const int32_t height = m_state.stack.count();
     try {
         body();
-        // "stop" at the top of the process's list ends it quietly; "output" there has nobody to take it.
-        if (m_state.stopFlag) {
-            const bool output = m_state.outputSlot != nullptr;
-            release(std::exchange(m_state.outputSlot, nullptr));
-            m_state.stopFlag = 0;
-            if (output || m_kind == ipNone)
-                throw eLogoException::withPrimitive(erWrongPlace, output ? fixedCodes().output : fixedCodes().stop);
-        }
     } catch (const eTerminateException&) {
         doneEvent.signal();
         m_state.requestStop();
@@ -219,24 +212,13 @@ void tLogoprocess::body()
 
 void tLogoprocess::runInstruction()
 {
-    // A top-level run has a scope of its own: "local", "for" and their kin work outside procedures.
-    m_state.locals->PushEmptyFrame();
-    try {
-        RunInstructions(m_state, m_instruction.get());
-    } catch (...) {
-        m_state.locals->PopFrame();
-        throw;
-    }
-    m_state.locals->PopFrame();
+    RunTopLevel(m_state, m_instruction.get());
 }
 
 void tLogoForeverProcess::body()
 {
-    for (;;) {
-        runInstruction();
-        if (m_state.stopFlag)
-            return; // the body rule decides what "stop" or "output" means here
-    }
+    for (;;)
+        runInstruction(); // "stop" ends one run of the list
 }
 
 tLogoEveryProcess::tLogoEveryProcess(tInprocType kind, std::string name, tlogoobject* instruction,
@@ -255,9 +237,7 @@ void tLogoEveryProcess::waitInterval()
 void tLogoEveryProcess::body()
 {
     for (;;) {
-        runInstruction();
-        if (m_state.stopFlag)
-            return;
+        runInstruction(); // "stop" ends one run of the list, not the wait after it
         waitInterval();
     }
 }

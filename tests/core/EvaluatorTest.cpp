@@ -1,4 +1,5 @@
 // The evaluator: precedence, input collection, output and stop, tail calls, depth limit and its errors.
+#include "core/process/ProcessKind.h"
 #include "tests/support/LogoTestWorld.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,65 @@ TEST_F(EvaluatorTest, InputsAndParentheses)
     EXPECT_EQ(w.run("print 1 / 0").primitive, "/");
 }
 
+TEST_F(EvaluatorTest, ACallWithoutValueNamesWhatWantedTheValue)
+{
+    w.define("to noout\nend");
+    const struct {
+        const char* text;
+        const char* culprit;
+        const char* wanting;
+    } cases[] = {
+        {"show first print 1", "print", "first"},
+        {"show first first noout", "noout", "first"},
+        {"show 1 + noout", "noout", "+"},
+        {"show noout + 1", "noout", "+"},
+        {"show 1 + 2 * noout", "noout", "*"},
+        {"show noout * 2 + 1", "noout", "*"},
+        {"show 1 = noout", "noout", "="},
+        {"show noout + 1 = 1", "noout", "+"},
+    };
+    for (const auto& c : cases) {
+        const tOutcome o = w.run(c.text);
+        EXPECT_EQ(o.error, erDidNotReport) << c.text;
+        EXPECT_EQ(o.culprit, c.culprit) << c.text;
+        EXPECT_EQ(o.primitive, c.wanting) << c.text;
+    }
+}
+
+TEST_F(EvaluatorTest, TopLevelRunsEndAtStopAndHaveNobodyForOutput)
+{
+    const struct {
+        tInprocType kind;
+        const char* text;
+        const char* output;
+        std::optional<errorConst> error;
+        const char* primitive;
+        const char* culprit;
+    } cases[] = {
+        {ipLaunch, "print 1 stop print 2", "1\n", std::nullopt, "", ""},
+        {ipLaunch, "print 1 output [a b] print 2", "1\n", erWrongPlace, "output", "a b"},
+        {ipNone, "stop", "", erWrongPlace, "stop", ""},
+    };
+    for (const auto& c : cases) {
+        w.output.clear();
+        w.ps.kind = c.kind;
+        std::optional<errorConst> error;
+        try {
+            RunTopLevel(w.ps, tValue(makeWord(c.text)).get());
+        } catch (const eLogoException& e) {
+            error = e.number;
+            EXPECT_EQ(e.primitiveName, c.primitive) << c.text;
+            EXPECT_EQ(FillPlaceholders(e, "#h"), c.culprit) << c.text;
+        }
+        EXPECT_EQ(error, c.error) << c.text;
+        EXPECT_EQ(w.output, c.output) << c.text;
+        EXPECT_EQ(w.ps.stopFlag, 0) << c.text;
+        EXPECT_EQ(w.ps.outputSlot, nullptr) << c.text;
+        EXPECT_EQ(w.ps.locals->totalEntries(), 0) << "the run's scope is gone: " << c.text;
+    }
+    w.ps.kind = ipNone;
+}
+
 TEST_F(EvaluatorTest, BooleansInListsAreConstants)
 {
     expectCases(w, {
@@ -123,6 +183,7 @@ end)");
     o = w.run("deep 1");
     EXPECT_EQ(o.error, erStackOverflow);
     EXPECT_EQ(o.procedure, "deep");
+    EXPECT_EQ(o.line, -1) << "the innermost call never started its body: no line is known";
     EXPECT_EQ(w.ps.locals->totalEntries(), 0) << "every frame popped on the way out";
     EXPECT_EQ(w.ps.callDepth, 0);
 }

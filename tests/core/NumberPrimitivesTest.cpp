@@ -108,3 +108,14 @@ TEST_F(NumberPrimitivesTest, RandomStaysInRange)
     EXPECT_EQ(w.run("print random \"1e20").error, erNumTooBig);
     EXPECT_EQ(w.run("print random 1e20").error, erMinMax);
 }
+
+TEST_F(NumberPrimitivesTest, WhenNeitherInputIsANumberTheFirstIsBlamed)
+{
+    for (const char* expression : {"\"abc + \"def", "\"abc - \"def", "\"abc * \"def", "\"abc / \"def",
+                                    "difference \"abc \"def", "quotient \"abc \"def", "div \"abc \"def",
+                                    "mod \"abc \"def", "1.5 + \"abc", "\"abc + 1.5"}) {
+        const tOutcome o = w.run(std::string("print ") + expression);
+        EXPECT_EQ(o.error, erExpectNumber) << expression;
+        EXPECT_EQ(o.culprit, "abc") << expression;
+    }
+}
