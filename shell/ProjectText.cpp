@@ -2,6 +2,7 @@
 
 #include "core/errors/LogoException.h"
 #include "core/eval/Evaluator.h"
+#include "core/eval/LoopScope.h"
 #include "core/eval/UserProcedures.h"
 #include "core/eval/VariableTables.h"
 #include "core/names/DictionaryLookup.h"
@@ -167,18 +168,16 @@ bool tInstructionCollector::next(tProjectInstruction& instruction)
 void LoadProjectText(tProcessState& ps, std::string_view text)
 {
     tMainLogoObject* main = mainObject();
-    tlogoobject* const savedObject = ps.currentObject;
-    ps.currentObject = main;
-    struct tRestore {
+    tScopedSetting<tlogoobject*> asMain(ps.currentObject, main);
+    // An error can leave an output or a stop behind; whatever runs next must not see it.
+    struct tClearSignals {
         tProcessState& ps;
-        tlogoobject* object;
-        ~tRestore()
+        ~tClearSignals()
         {
-            ps.currentObject = object;
             release(std::exchange(ps.outputSlot, nullptr));
             ps.stopFlag = 0;
         }
-    } restore{ps, savedObject};
+    } clearSignals{ps};
 
     tInstructionCollector collector(text);
     tProjectInstruction instruction;

@@ -1,6 +1,7 @@
 #include "core/eval/Evaluator.h"
 
 #include "core/errors/LogoException.h"
+#include "core/eval/LoopScope.h"
 #include "core/eval/VariableTables.h"
 #include "core/names/CodeTable.h"
 #include "core/process/ProcessKind.h"
@@ -174,14 +175,8 @@ tCall tRun::resolveInGeneral()
             object = next;
         }
         target = lookupObject = object;
-        tLogoTab* savedTable = std::exchange(ps.currentTable, nullptr);
-        try {
-            found = object->LookupProc(el->code, context);
-        } catch (...) {
-            ps.currentTable = savedTable;
-            throw;
-        }
-        ps.currentTable = savedTable;
+        tScopedSetting<tLogoTab*> noTable(ps.currentTable, nullptr);
+        found = object->LookupProc(el->code, context);
     } else if (el->kind == etUsualPrefix) {
         ++el;
         context = ps.usualContext;
@@ -519,14 +514,10 @@ tValue EvaluateInstructions(tProcessState& ps, tlogoobject* instructions)
 
 void RunTopLevel(tProcessState& ps, tlogoobject* instructions)
 {
-    ps.locals->PushEmptyFrame();
-    try {
+    {
+        tLocalFrame frame(ps);
         RunInstructions(ps, instructions);
-    } catch (...) {
-        ps.locals->PopFrame();
-        throw;
     }
-    ps.locals->PopFrame();
     if (!ps.stopFlag)
         return;
     tValue output = tValue::adopt(std::exchange(ps.outputSlot, nullptr));
