@@ -132,23 +132,12 @@ tlogoobject* test(tArgs& a)
     return nullptr;
 }
 
-void runIfTested(tArgs& a, int8_t wanted)
+tlogoobject* runIfTested(tArgs& a, int8_t wanted)
 {
     if (a.ps.testState == kNoTest)
         throw eLogoException(erNotExecuted, primaryName("dict", "test"));
     if (a.ps.testState == wanted)
         RunInstructions(a.ps, a[0]);
-}
-
-tlogoobject* ifTrue(tArgs& a)
-{
-    runIfTested(a, kTestTrue);
-    return nullptr;
-}
-
-tlogoobject* ifFalse(tArgs& a)
-{
-    runIfTested(a, kTestFalse);
     return nullptr;
 }
 
@@ -230,8 +219,8 @@ constexpr tPrimitiveEntry kControlFlow[] = {
     {"foreach", 3, false, forEach},
     {"waituntil", 1, false, waitUntil},
     {"test", 1, false, test, etIfFun},
-    {"iftrue", 1, false, ifTrue, etIfFun},
-    {"iffalse", 1, false, ifFalse, etIfFun},
+    {"iftrue", 1, false, [](tArgs& a) { return runIfTested(a, kTestTrue); }, etIfFun},
+    {"iffalse", 1, false, [](tArgs& a) { return runIfTested(a, kTestFalse); }, etIfFun},
     {"and", 2, true, logicalAnd, etIfFun},
     {"or", 2, true, logicalOr, etIfFun},
     {"xor", 2, true, logicalXor, etIfFun},

@@ -64,7 +64,7 @@ tlogoobject* let(tArgs& a)
     return nullptr;
 }
 
-void step(tArgs& a, bool up)
+tlogoobject* step(tArgs& a, bool up)
 {
     if (a.count() == 0)
         throw eLogoException::withCulpritCode(erNotEnoughInputs, Intern(primaryName("dict", up ? "inc" : "dec")));
@@ -77,17 +77,6 @@ void step(tArgs& a, bool up)
     tValue amount = a.count() == 2 ? tValue(a[1]) : tValue(makeInt(1));
     tValue result(up ? numberSum(current, amount.get()) : numberDifference(current, amount.get()));
     a.ps.locals->SetValue(name, result.get());
-}
-
-tlogoobject* inc(tArgs& a)
-{
-    step(a, true);
-    return nullptr;
-}
-
-tlogoobject* dec(tArgs& a)
-{
-    step(a, false);
     return nullptr;
 }
 
@@ -100,8 +89,8 @@ constexpr tPrimitiveEntry kObjectVariables[] = {
 constexpr tPrimitiveEntry kLocalVariables[] = {
     {"local", 1, true, local},
     {"let", 2, true, let, etIfFun},
-    {"inc", 1, true, inc},
-    {"dec", 1, true, dec},
+    {"inc", 1, true, [](tArgs& a) { return step(a, true); }},
+    {"dec", 1, true, [](tArgs& a) { return step(a, false); }},
 };
 
 const tPrimitiveFamily objectVariables(tCatalogueSection::objects, [](tPrimitiveRegistrar& r) {

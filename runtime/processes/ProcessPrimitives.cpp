@@ -51,53 +51,33 @@ void startUserProcess(tArgs& a, const std::shared_ptr<tLogoprocess>& process, tl
     tLogoprocess::start(process);
 }
 
-tlogoobject* launchLike(tArgs& a, std::string_view key, tInprocType kind)
+// launch and forever take the list first, every and after an interval before it; the process's name is
+// the optional input after the list, or else the list itself.
+tlogoobject* startFromInputs(tArgs& a, std::string_view key, tInprocType kind)
 {
-    checkInputCount(a, key, 1, 2);
-    tlogoobject* nameValue = a.count() == 2 ? a[1] : a[0];
+    const bool timed = kind == ipEvery || kind == ipAfter;
+    const int32_t listIndex = timed ? 1 : 0;
+    checkInputCount(a, key, listIndex + 1, listIndex + 2);
+    const int64_t interval = timed ? elapseToMilliseconds(a[0]->AsInteger()) : 0;
+    tlogoobject* list = a[listIndex];
+    tlogoobject* nameValue = a[a.count() - 1];
     const std::string name = processName(nameValue);
     std::shared_ptr<tLogoprocess> process;
-    if (kind == ipForever)
-        process = std::make_shared<tLogoForeverProcess>(kind, name, a[0]);
-    else
-        process = std::make_shared<tLogoprocess>(kind, name, a[0]);
+    switch (kind) {
+    case ipForever:
+        process = std::make_shared<tLogoForeverProcess>(kind, name, list);
+        break;
+    case ipEvery:
+        process = std::make_shared<tLogoEveryProcess>(kind, name, list, interval);
+        break;
+    case ipAfter:
+        process = std::make_shared<tLogoAfterProcess>(kind, name, list, interval);
+        break;
+    default:
+        process = std::make_shared<tLogoprocess>(kind, name, list);
+    }
     startUserProcess(a, process, nameValue);
     return nullptr;
-}
-
-tlogoobject* launch(tArgs& a)
-{
-    return launchLike(a, "launch", ipLaunch);
-}
-
-tlogoobject* forever(tArgs& a)
-{
-    return launchLike(a, "forever", ipForever);
-}
-
-tlogoobject* timed(tArgs& a, std::string_view key, tInprocType kind)
-{
-    checkInputCount(a, key, 2, 3);
-    const int64_t interval = elapseToMilliseconds(a[0]->AsInteger());
-    tlogoobject* nameValue = a.count() == 3 ? a[2] : a[1];
-    const std::string name = processName(nameValue);
-    std::shared_ptr<tLogoprocess> process;
-    if (kind == ipEvery)
-        process = std::make_shared<tLogoEveryProcess>(kind, name, a[1], interval);
-    else
-        process = std::make_shared<tLogoAfterProcess>(kind, name, a[1], interval);
-    startUserProcess(a, process, nameValue);
-    return nullptr;
-}
-
-tlogoobject* every(tArgs& a)
-{
-    return timed(a, "every", ipEvery);
-}
-
-tlogoobject* after(tArgs& a)
-{
-    return timed(a, "after", ipAfter);
 }
 
 bool hasName(const tLogoprocess& p, const std::string& name)
@@ -239,10 +219,10 @@ tlogoobject* runCriticalCommand(tArgs& a)
 }
 
 constexpr tPrimitiveEntry kProcessPrimitives[] = {
-    {"launch", 1, true, launch},
-    {"forever", 1, true, forever},
-    {"every", 2, true, every},
-    {"after", 2, true, after},
+    {"launch", 1, true, [](tArgs& a) { return startFromInputs(a, "launch", ipLaunch); }},
+    {"forever", 1, true, [](tArgs& a) { return startFromInputs(a, "forever", ipForever); }},
+    {"every", 2, true, [](tArgs& a) { return startFromInputs(a, "every", ipEvery); }},
+    {"after", 2, true, [](tArgs& a) { return startFromInputs(a, "after", ipAfter); }},
     {"cancel", 1, false, cancel},
     {"stopme", 0, false, stopme},
     {"stopall", 0, false, stopall},
