@@ -1,30 +1,30 @@
 #include "shell/ProjectText.h"
 
 #include "core/DictionaryLookup.h"
-#include "core/Evaluator.h"
 #include "core/LogoException.h"
 #include "core/LogoValues.h"
 #include "core/MethodTable.h"
 #include "core/NameTable.h"
-#include "core/Reader.h"
+#include "core/ProcessState.h"
 #include "core/UserProcedures.h"
 #include "core/VariableTables.h"
 #include "core/ValueSettings.h"
 #include "runtime/MainObj.h"
 
+#include <utility>
+
 namespace zembrio {
 
 namespace {
 
-constexpr char kEndMark = 26;
-
-std::string trim(std::string_view s)
+// Without the blanks around it; a view, so that a line of any length is not copied to look at it.
+std::string_view trim(std::string_view s)
 {
     const size_t first = s.find_first_not_of(' ');
     if (first == std::string_view::npos)
         return {};
     const size_t last = s.find_last_not_of(' ');
-    return std::string(s.substr(first, last - first + 1));
+    return s.substr(first, last - first + 1);
 }
 
 bool isKeyword(std::string_view word, std::string_view key)
@@ -41,10 +41,9 @@ bool endsWithLaunchStartup(const std::string& instruction)
 
 } // namespace
 
-tInstructionCollector::tInstructionCollector(std::string_view text) : m_text(text)
+tInstructionCollector::tInstructionCollector(std::string_view text) : m_text(text), m_size(text.size() + 1)
 {
-    m_text += kEndMark;
-    while (m_pos < m_text.size() && (m_text[m_pos] == '\r' || m_text[m_pos] == '\n'))
+    while (m_pos < m_size && (charAt(m_pos) == '\r' || charAt(m_pos) == '\n'))
         ++m_pos;
     m_lineMode = m_text.compare(m_pos, 2, ";!") == 0;
 }
@@ -53,10 +52,10 @@ tInstructionCollector::tInstructionCollector(std::string_view text) : m_text(tex
 std::string tInstructionCollector::takeLine()
 {
     std::string line;
-    while (m_pos < m_text.size()) {
-        const char c = m_text[m_pos++];
+    while (m_pos < m_size) {
+        const char c = charAt(m_pos++);
         if (c == '\r') {
-            if (m_pos < m_text.size() && m_text[m_pos] == '\n')
+            if (m_pos < m_size && charAt(m_pos) == '\n')
                 ++m_pos;
             break;
         }
@@ -71,19 +70,19 @@ std::string tInstructionCollector::takeLine()
         }
     }
     // Nothing but end marks left: the text is done.
-    if (m_text.find_first_not_of(kEndMark, m_pos) == std::string::npos)
-        m_pos = m_text.size();
+    if (m_text.find_first_not_of(kEndMark, m_pos) == std::string_view::npos)
+        m_pos = m_size;
     return line;
 }
 
 // "to name …" or "object'to name …" at the start of the line, with a blank somewhere after it.
 bool tInstructionCollector::opensDefinition(const std::string& line, std::string& owner) const
 {
-    const std::string text = trim(line);
+    const std::string_view text = trim(line);
     const size_t blank = text.find(' ');
     if (blank == std::string::npos)
         return false;
-    const std::string_view word = std::string_view(text).substr(0, blank);
+    const std::string_view word = text.substr(0, blank);
     const size_t apostrophe = word.rfind('\'');
     const std::string_view keyword = apostrophe == std::string_view::npos ? word : word.substr(apostrophe + 1);
     if (!isKeyword(keyword, "to"))
@@ -99,7 +98,7 @@ void tInstructionCollector::collectDefinition(std::string line, tProjectInstruct
             s.pop_back();
         return s;
     };
-    std::string text = withoutTilde(trim(line));
+    std::string text = withoutTilde(std::string(trim(line)));
     if (!instruction.owner.empty())
         text.erase(0, instruction.owner.size() + 1); // the definition itself starts at the keyword
     // Lines keep their breaks up to the "end" line; the end of the text closes the definition too.
@@ -112,7 +111,7 @@ void tInstructionCollector::collectDefinition(std::string line, tProjectInstruct
         }
         text += withoutTilde(next);
     }
-    instruction.text = text;
+    instruction.text = std::move(text);
     instruction.definition = true;
 }
 
@@ -156,15 +155,16 @@ bool tInstructionCollector::next(tProjectInstruction& instruction)
         }
         if (!started)
             return false;
-        text = trim(text);
+        text.erase(text.find_last_not_of(' ') + 1);
+        text.erase(0, text.find_first_not_of(' '));
         if (text.empty() || text[0] == ';' || endsWithLaunchStartup(text))
             continue;
-        instruction.text = text;
+        instruction.text = std::move(text);
         return true;
     }
 }
 
-void LoadProjectText(tProcessState& ps, std::string_view text)
+void LoadProjectText(tProcessState& ps, std::string_view text, int32_t pieceElements)
 {
     tMainLogoObject* main = mainObject();
     tlogoobject* const savedObject = ps.currentObject;
@@ -196,11 +196,12 @@ void LoadProjectText(tProcessState& ps, std::string_view text)
             DefineFromText(owner, instruction.text);
             continue;
         }
-        tRef<tLogoList> list = ReadList(instruction.text, false);
-        // Each instruction is a top-level run with a scope of its own for "local" and its kin.
+        // Each instruction is a top-level run with a scope of its own for "local" and its kin. Lines
+        // joined without an empty line between them can make one instruction of a whole file: it runs a
+        // piece at a time.
         ps.locals->PushEmptyFrame();
         try {
-            RunList(ps, list->Compile(kCompileInstructions));
+            RunTextInPieces(ps, instruction.text, pieceElements);
         } catch (...) {
             ps.locals->PopFrame();
             throw;

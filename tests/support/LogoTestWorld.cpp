@@ -1,5 +1,6 @@
 #include "tests/support/LogoTestWorld.h"
 
+#include "core/TextPieces.h"
 #include "core/ValueSettings.h"
 #include "core/YieldPoint.h"
 #include "runtime/Registration.h"
@@ -187,7 +188,10 @@ tOutcome tLogoTestWorld::runHere(std::string_view instructions)
     const int32_t height = ps.stack.count();
     ps.locals->PushEmptyFrame();
     try {
-        RunText(ps, instructions);
+        if (pieceElements > 0)
+            RunTextInPieces(ps, instructions, pieceElements);
+        else
+            RunText(ps, instructions);
     } catch (eLogoException& e) {
         outcome.error = e.number;
         outcome.culprit = FillPlaceholders(e, "#h");
