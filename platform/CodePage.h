@@ -11,5 +11,8 @@ std::string codePageToUtf8(std::string_view text);
 // False (and `bad` set to the byte offset) when the text is not UTF-8 or holds a character the code
 // page lacks.
 bool utf8ToCodePage(std::string_view text, std::string& out, size_t& bad);
+// How many bytes at the start of the text are well-formed UTF-8 (the whole size when all of it is):
+// no overlong forms, no surrogates, nothing above U+10FFFF.
+size_t utf8PrefixLength(std::string_view text);
 
 } // namespace zembrio

@@ -4,6 +4,8 @@
 #include "core/names/DictionaryLookup.h"
 #include "platform/MessageDialog.h"
 
+#include <new>
+
 namespace zembrio {
 
 namespace {
@@ -24,6 +26,9 @@ tErrorReport describeError(std::exception& error)
 {
     const std::string errorCaption = appTextOr("ErrorCaptions", "Error", "Error");
     auto* logoError = dynamic_cast<eLogoException*>(&error);
+    // The library's own text for running out of memory is a class name, not a message.
+    if (dynamic_cast<std::bad_alloc*>(&error))
+        return {errorCaption, appTextOr("strings", "OutOfMemory", "There is not enough memory to go on")};
     if (!logoError)
         return {errorCaption, error.what()};
     Format(*logoError);

@@ -103,6 +103,23 @@ std::string languageName(std::string_view language)
     return lowerAscii(language);
 }
 
+bool isPlainLanguageName(std::string_view name)
+{
+    if (name.empty() || name.size() > kMaxLanguageNameLength)
+        return false;
+    for (char c : name) {
+        const bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!letterOrDigit && c != '_' && c != '-')
+            return false;
+    }
+    return true;
+}
+
+void installApplicationTexts()
+{
+    setDictionary(&gInstalled);
+}
+
 void installProjectDictionary(std::shared_ptr<const TDTables> tables, std::string_view language)
 {
     auto state = std::make_shared<tProjectState>();
@@ -143,6 +160,9 @@ bool loadProjectDictionary(std::string_view language, bool checkOnly)
     const std::string name = languageName(language);
     if (name == currentState()->language)
         return true;
+    // The name becomes part of a file name: a project must not reach outside its folder with it.
+    if (!isPlainLanguageName(name))
+        return false;
     try {
         std::shared_ptr<const TDTables> tables;
         if (auto file = tFileStream::tryOpen(gStartup.projectDirectory + name + ".ldx", tFileMode::read)) {

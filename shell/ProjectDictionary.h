@@ -13,9 +13,19 @@ namespace zembrio {
 // "" and "*" stand for "english"; other names are lower-cased.
 std::string languageName(std::string_view language);
 
+// A name that can be a language: letters, digits, "_" and "-", at most 32 bytes. Any other name is no
+// language that could be loaded.
+inline constexpr size_t kMaxLanguageNameLength = 32;
+bool isPlainLanguageName(std::string_view name);
+
+// Makes the application dictionary's texts reachable before any project dictionary is loaded, so that
+// an error met while the project file is read shows its text rather than its key.
+void installApplicationTexts();
+
 // Loads the language's dictionary: the coded file "<language>.ldx" in the project directory when it has
 // entries, else the compiled-in resource of type "LDI". With checkOnly the dictionary is only tried.
-// False when neither exists or reading fails; the previous dictionary then stays in force.
+// False when the name is no plain language name, when neither exists or when reading fails; the
+// previous dictionary then stays in force.
 bool loadProjectDictionary(std::string_view language, bool checkOnly);
 
 // Installs tables as the project dictionary of language: caches the words taken from it and makes the

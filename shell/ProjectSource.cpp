@@ -1,6 +1,8 @@
 #include "shell/ProjectSource.h"
 
 #include "core/errors/LogoException.h"
+#include "platform/CodePage.h"
+#include "shell/ApplicationDictionary.h"
 #include "shell/ExeContainer.h"
 
 #include <cstring>
@@ -25,6 +27,46 @@ bool isDigit(uint8_t c)
     return c >= '0' && c <= '9';
 }
 
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// The line (from 1) of a byte offset: CR LF, a lone CR and a lone LF each end one line.
+size_t lineAt(std::string_view text, size_t offset)
+{
+    size_t line = 1;
+    for (size_t i = 0; i < offset; ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')))
+            ++line;
+    return line;
+}
+
+[[noreturn]] void badText(std::string_view key, std::string_view text, size_t offset)
+{
+    eLogoException error(erZembrioProject);
+    error.message = appString(key, std::to_string(lineAt(text, offset)));
+    throw error;
+}
+
+// Editors write UTF-8, with or without the byte-order mark: such a text becomes the code page here, at
+// the edge. A text that is not UTF-8 is in the code page already (its letters above 127 are almost never
+// valid UTF-8 sequences), unless the mark says otherwise.
+std::string plainProjectText(std::string_view text)
+{
+    const bool marked = text.starts_with(kUtf8Mark);
+    if (marked)
+        text.remove_prefix(kUtf8Mark.size());
+    const size_t wellFormed = utf8PrefixLength(text);
+    if (wellFormed < text.size()) {
+        if (marked)
+            badText("TextNotUtf8", text, wellFormed);
+        return std::string(text);
+    }
+    std::string converted;
+    size_t bad = 0;
+    if (!utf8ToCodePage(text, converted, bad))
+        badText("TextNotInCodePage", text, bad);
+    return converted;
+}
+
 } // namespace
 
 tProjectSource readProjectSource(std::span<const uint8_t> bytes)
@@ -37,7 +79,7 @@ tProjectSource readProjectSource(std::span<const uint8_t> bytes)
     const int version = lgf ? (bytes[3] - '0') * 10 + (bytes[4] - '0') : 0;
     if (!lgf || version < 4) {
         source.language = "*";
-        source.text.assign(bytes.begin(), bytes.end());
+        source.text = plainProjectText({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
         return source;
     }
     if (version > 5)

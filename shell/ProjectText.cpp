@@ -8,24 +8,26 @@
 #include "core/names/DictionaryLookup.h"
 #include "core/names/MethodTable.h"
 #include "core/names/NameTable.h"
+#include "core/process/ProcessState.h"
 #include "core/reader/Reader.h"
 #include "core/values/LogoValues.h"
 #include "core/values/ValueSettings.h"
 #include "runtime/MainObj.h"
 
+#include <utility>
+
 namespace zembrio {
 
 namespace {
 
-constexpr char kEndMark = 26;
-
-std::string trim(std::string_view s)
+// Without the blanks around it; a view, so that a line of any length is not copied to look at it.
+std::string_view trim(std::string_view s)
 {
     const size_t first = s.find_first_not_of(' ');
     if (first == std::string_view::npos)
         return {};
     const size_t last = s.find_last_not_of(' ');
-    return std::string(s.substr(first, last - first + 1));
+    return s.substr(first, last - first + 1);
 }
 
 bool isKeyword(std::string_view word, std::string_view key)
@@ -42,10 +44,9 @@ bool endsWithLaunchStartup(const std::string& instruction)
 
 } // namespace
 
-tInstructionCollector::tInstructionCollector(std::string_view text) : m_text(text)
+tInstructionCollector::tInstructionCollector(std::string_view text) : m_text(text), m_size(text.size() + 1)
 {
-    m_text += kEndMark;
-    while (m_pos < m_text.size() && (m_text[m_pos] == '\r' || m_text[m_pos] == '\n'))
+    while (m_pos < m_size && (charAt(m_pos) == '\r' || charAt(m_pos) == '\n'))
         ++m_pos;
     m_lineMode = m_text.compare(m_pos, 2, ";!") == 0;
 }
@@ -54,10 +55,10 @@ tInstructionCollector::tInstructionCollector(std::string_view text) : m_text(tex
 std::string tInstructionCollector::takeLine()
 {
     std::string line;
-    while (m_pos < m_text.size()) {
-        const char c = m_text[m_pos++];
+    while (m_pos < m_size) {
+        const char c = charAt(m_pos++);
         if (c == '\r') {
-            if (m_pos < m_text.size() && m_text[m_pos] == '\n')
+            if (m_pos < m_size && charAt(m_pos) == '\n')
                 ++m_pos;
             break;
         }
@@ -72,19 +73,19 @@ std::string tInstructionCollector::takeLine()
         }
     }
     // Nothing but end marks left: the text is done.
-    if (m_text.find_first_not_of(kEndMark, m_pos) == std::string::npos)
-        m_pos = m_text.size();
+    if (m_text.find_first_not_of(kEndMark, m_pos) == std::string_view::npos)
+        m_pos = m_size;
     return line;
 }
 
 // "to name …" or "object'to name …" at the start of the line, with a blank somewhere after it.
 bool tInstructionCollector::opensDefinition(const std::string& line, std::string& owner) const
 {
-    const std::string text = trim(line);
+    const std::string_view text = trim(line);
     const size_t blank = text.find(' ');
     if (blank == std::string::npos)
         return false;
-    const std::string_view word = std::string_view(text).substr(0, blank);
+    const std::string_view word = text.substr(0, blank);
     const size_t apostrophe = word.rfind('\'');
     const std::string_view keyword = apostrophe == std::string_view::npos ? word : word.substr(apostrophe + 1);
     if (!isKeyword(keyword, "to"))
@@ -100,7 +101,7 @@ void tInstructionCollector::collectDefinition(std::string line, tProjectInstruct
             s.pop_back();
         return s;
     };
-    std::string text = withoutTilde(trim(line));
+    std::string text = withoutTilde(std::string(trim(line)));
     if (!instruction.owner.empty())
         text.erase(0, instruction.owner.size() + 1); // the definition itself starts at the keyword
     // Lines keep their breaks up to the "end" line; the end of the text closes the definition too.
@@ -113,7 +114,7 @@ void tInstructionCollector::collectDefinition(std::string line, tProjectInstruct
         }
         text += withoutTilde(next);
     }
-    instruction.text = text;
+    instruction.text = std::move(text);
     instruction.definition = true;
 }
 
@@ -157,15 +158,16 @@ bool tInstructionCollector::next(tProjectInstruction& instruction)
         }
         if (!started)
             return false;
-        text = trim(text);
+        text.erase(text.find_last_not_of(' ') + 1);
+        text.erase(0, text.find_first_not_of(' '));
         if (text.empty() || text[0] == ';' || endsWithLaunchStartup(text))
             continue;
-        instruction.text = text;
+        instruction.text = std::move(text);
         return true;
     }
 }
 
-void LoadProjectText(tProcessState& ps, std::string_view text)
+void LoadProjectText(tProcessState& ps, std::string_view text, int32_t pieceElements)
 {
     tMainLogoObject* main = mainObject();
     tScopedSetting<tlogoobject*> asMain(ps.currentObject, main);
@@ -195,8 +197,9 @@ void LoadProjectText(tProcessState& ps, std::string_view text)
             DefineFromText(owner, instruction.text);
             continue;
         }
-        tRef<tLogoList> list = ReadList(instruction.text, false);
-        RunTopLevel(ps, list.get());
+        // Lines joined without an empty line between them can make one instruction of a whole file: it
+        // runs a piece at a time.
+        RunTopLevel(ps, [&] { RunTextInPieces(ps, instruction.text, pieceElements); });
     }
 }
 

@@ -3,6 +3,8 @@
 // main object.
 #pragma once
 
+#include "core/eval/TextPieces.h"
+
 #include <string>
 #include <string_view>
 
@@ -19,24 +21,30 @@ struct tProjectInstruction {
 // Walks a text one instruction at a time.
 class tInstructionCollector {
 public:
+    // The text stays the caller's; it must outlive the collector.
     explicit tInstructionCollector(std::string_view text);
     // The next instruction to run; false at the end of the text. A control character is erZembrioProject.
     bool next(tProjectInstruction& instruction);
 
 private:
-    bool atEnd() const { return m_pos >= m_text.size(); }
+    static constexpr char kEndMark = 26;
+
+    bool atEnd() const { return m_pos >= m_size; }
+    // The text is read as if the end mark (byte 26) followed it.
+    char charAt(size_t pos) const { return pos < m_text.size() ? m_text[pos] : kEndMark; }
     std::string takeLine();
     bool opensDefinition(const std::string& line, std::string& owner) const;
     void collectDefinition(std::string firstLine, tProjectInstruction& instruction);
 
-    std::string m_text;
+    std::string_view m_text;
+    size_t m_size; // with the end mark
     size_t m_pos = 0;
     bool m_lineMode = false;
     bool m_firstLine = true;
 };
 
 // Runs every instruction of the text in the main object, in the calling process. Errors stop the load
-// and reach the caller.
-void LoadProjectText(tProcessState& ps, std::string_view text);
+// and reach the caller. A long instruction is compiled pieceElements elements ahead of its run.
+void LoadProjectText(tProcessState& ps, std::string_view text, int32_t pieceElements = kPieceElements);
 
 } // namespace zembrio

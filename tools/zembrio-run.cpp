@@ -1,6 +1,6 @@
 // zembrio-run: runs a project text or a project container for the people who write and test projects.
 // Exit status: 0 when the project ran without a reported error, 1 after a reported error, 2 for a usage
-// or file problem.
+// or file problem, 3 when --timeout stopped the project.
 #include "core/errors/LogoException.h"
 #include "core/process/ProcessKind.h"
 #include "core/process/ProcessState.h"
@@ -25,15 +25,21 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <mutex>
+#include <new>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace zembrio;
@@ -41,6 +47,27 @@ using namespace zembrio;
 namespace {
 
 constexpr int kPollMs = 10; // how often the GUI thread looks whether processes are left
+
+constexpr int kExitError = 1;
+constexpr int kExitUsage = 2; // and file problems
+constexpr int kExitTimedOut = 3;
+
+// Long enough for any project a person waits for; short enough that milliseconds stay exact.
+constexpr double kMaxTimeoutSeconds = 1e6;
+// How long processes may take to notice the stop after the time-out before the program ends anyway.
+constexpr auto kStopGrace = std::chrono::seconds(2);
+
+constexpr const char* kUsage = "usage: zembrio-run [--stdout] [--headless] [--timeout SECONDS] [--lang NAME] FILE\n";
+
+constexpr const char* kHelp =
+    "Runs a plain project text (.zbt) or a project container.\n"
+    "  --stdout           send what the project prints to standard output (UTF-8)\n"
+    "  --headless         use the offscreen window platform (also chosen when there is no display)\n"
+    "  --timeout SECONDS  stop every process after that many seconds (above 0, at most 1000000)\n"
+    "  --lang NAME        run the text in another language than the file declares\n"
+    "  --help             show this text\n"
+    "Exit status: 0 the project ran without a reported error; 1 an error was reported (on standard\n"
+    "error); 2 a usage or file problem; 3 --timeout stopped the project.\n";
 
 struct tOptions {
     bool toStdout = false;
@@ -52,10 +79,19 @@ struct tOptions {
 
 [[noreturn]] void usage(const char* problem)
 {
-    std::fprintf(stderr,
-                 "zembrio-run: %s\nusage: zembrio-run [--stdout] [--headless] [--timeout SECONDS] [--lang NAME] FILE\n",
-                 problem);
-    std::exit(2);
+    std::fprintf(stderr, "zembrio-run: %s\n%s", problem, kUsage);
+    std::exit(kExitUsage);
+}
+
+// A number of seconds from the command line, or nothing: NaN, infinities and huge numbers have no
+// deadline to compute.
+bool parseSeconds(const char* text, double& seconds)
+{
+    char* end = nullptr;
+    errno = 0;
+    seconds = std::strtod(text, &end);
+    return end != text && *end == '\0' && errno == 0 && std::isfinite(seconds) && seconds > 0
+           && seconds <= kMaxTimeoutSeconds;
 }
 
 tOptions parseOptions(int argc, char** argv)
@@ -63,15 +99,16 @@ tOptions parseOptions(int argc, char** argv)
     tOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--stdout") {
+        if (arg == "--help") {
+            std::printf("%s%s", kUsage, kHelp);
+            std::exit(0);
+        } else if (arg == "--stdout") {
             options.toStdout = true;
         } else if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--timeout") {
-            char* end = nullptr;
-            if (++i == argc || (options.timeoutSeconds = std::strtod(argv[i], &end), *end != '\0')
-                || options.timeoutSeconds <= 0)
-                usage("--timeout needs a number of seconds");
+            if (++i == argc || !parseSeconds(argv[i], options.timeoutSeconds))
+                usage("--timeout needs a number of seconds above 0 and at most 1000000");
         } else if (arg == "--lang") {
             if (++i == argc)
                 usage("--lang needs a language name");
@@ -89,14 +126,37 @@ tOptions parseOptions(int argc, char** argv)
     return options;
 }
 
+// The whole file; any problem (a folder, no permission, no memory for it) is one line and exit status 2.
 std::vector<uint8_t> readFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "zembrio-run: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
-        std::exit(2);
+    auto fail = [&](int error) {
+        std::fprintf(stderr, "zembrio-run: cannot read %s: %s\n", path.c_str(), std::strerror(error));
+        std::exit(kExitUsage);
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        fail(errno);
+    std::vector<uint8_t> bytes;
+    try {
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+            bytes.reserve(static_cast<size_t>(info.st_size));
+        uint8_t buffer[1 << 16];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                fail(errno); // a folder fails here: EISDIR
+            if (n == 0)
+                break;
+            bytes.insert(bytes.end(), buffer, buffer + n);
+        }
+    } catch (const std::bad_alloc&) {
+        fail(ENOMEM);
     }
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    ::close(fd);
+    return bytes;
 }
 
 // Reports the error as the process's commander does and answers the exit status.
@@ -105,8 +165,37 @@ int report(std::exception& error)
     if (auto* logoError = dynamic_cast<eLogoException*>(&error); logoError && logoError->processKind == ipNone)
         logoError->processKind = ipInitialLoad;
     defaultCommander().ReportError(error);
-    return 1;
+    return kExitError;
 }
+
+// Ends the program with the time-out's status when it has not ended by itself by the limit: a process
+// blocked in a write to a full pipe, or busy inside one long primitive, cannot notice a stop request.
+class tWatchdog {
+public:
+    explicit tWatchdog(std::chrono::steady_clock::time_point limit)
+        : m_thread([this, limit] {
+              std::unique_lock lock(m_mutex);
+              if (!m_ended.wait_until(lock, limit, [this] { return m_disarmed; }))
+                  std::_Exit(kExitTimedOut); // no flushing: standard output may be the pipe that is full
+          })
+    {
+    }
+    ~tWatchdog()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_disarmed = true;
+        }
+        m_ended.notify_one();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_disarmed = false;
+    std::thread m_thread;
+};
 
 // The window system wants a private runtime folder; a plain terminal session may not have one.
 void ensureRuntimeDirectory()
@@ -127,7 +216,7 @@ void noteError()
 
 // Runs the project text in the process "@main" and the GUI event loop until no process is left, or the
 // time-out stops them all.
-int run(const tOptions& options, const tProjectSource& source)
+int run(const tOptions& options, tProjectSource source)
 {
     const std::string language = options.language.empty() ? source.language : options.language;
     setApplicationLanguageHint(language);
@@ -154,12 +243,22 @@ int run(const tOptions& options, const tProjectSource& source)
     tLogoprocess::start(loader);
 
     const auto deadline = std::chrono::steady_clock::now()
-                          + std::chrono::milliseconds(static_cast<int64_t>(options.timeoutSeconds * 1000));
+                          + std::chrono::milliseconds(std::llround(options.timeoutSeconds * 1000));
+    std::optional<tWatchdog> watchdog;
+    if (options.timeoutSeconds > 0)
+        watchdog.emplace(deadline + kStopGrace);
+    bool timedOut = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         processRegistry().reapFinished();
-        if (options.timeoutSeconds > 0 && std::chrono::steady_clock::now() >= deadline)
-            stopAllProcesses(false);
+        const bool overdue = options.timeoutSeconds > 0 && std::chrono::steady_clock::now() >= deadline;
+        if (overdue && !processRegistry().empty()) {
+            // Asked again at every poll, for processes started meanwhile; never waited for here, so that
+            // one that cannot stop leaves the watchdog to end the program.
+            timedOut = true;
+            for (const auto& process : processRegistry().snapshot())
+                process->requestStop();
+        }
         if (processRegistry().empty())
             QCoreApplication::quit();
     });
@@ -178,7 +277,9 @@ int run(const tOptions& options, const tProjectSource& source)
     onAllProcessesEnded(nullptr);
     processRegistry().reapFinished();
     main.reset();
-    return gErrorReported.load() ? 1 : 0;
+    if (timedOut)
+        return kExitTimedOut;
+    return gErrorReported.load() ? kExitError : 0;
 }
 
 } // namespace
@@ -196,11 +297,13 @@ int main(int argc, char** argv)
     static QGuiApplication* app = new QGuiApplication(qtArgc, argv);
     (void)app;
     adoptGuiThread();
-    const std::vector<uint8_t> bytes = readFile(options.file);
     gStartup.commandLineProjectPath = options.file;
     gStartup.projectDirectory = directoryOf(absolutePath(options.file));
+    // Errors in the file itself come before any language is loaded; they read in the application's words.
+    installApplicationTexts();
     try {
-        return run(options, readProjectSource(bytes));
+        tProjectSource source = readProjectSource(readFile(options.file)); // the file's bytes go here
+        return run(options, std::move(source));
     } catch (std::exception& error) {
         return report(error);
     }

@@ -190,6 +190,11 @@ tCompiledArray* compileListItems(tLogoList* list, uint8_t mode)
     return array.release();
 }
 
+void appendCompiledItem(tCompiledArray& array, tlogoobject* item)
+{
+    tCompiler(&array).addItem(item);
+}
+
 int32_t elementCountOf(tlogoobject* item)
 {
     if (isConstantItem(item))

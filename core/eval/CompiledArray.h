@@ -28,7 +28,7 @@ struct tElement {
 struct tCompiledArray {
     int32_t refs = 0;
     uint8_t mode = 0;
-    std::vector<tElement> elements; // the last one is etEnd
+    std::vector<tElement> elements; // the last one is etEnd (etMore in a piece that others follow)
 
     ~tCompiledArray();
 };
@@ -59,6 +59,8 @@ private:
 
 // Builds a fresh array (count 0) from a list in the given mode.
 tCompiledArray* compileListItems(tLogoList* list, uint8_t mode);
+// Appends what one item of an instruction list compiles into, after the elements already there (no end).
+void appendCompiledItem(tCompiledArray& array, tlogoobject* item);
 // How many elements one list item compiles into (prefixes make more than one).
 int32_t elementCountOf(tlogoobject* item);
 

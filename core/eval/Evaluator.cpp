@@ -9,6 +9,8 @@
 #include "core/values/LogoValues.h"
 #include "core/values/ValuePools.h"
 
+#include <memory>
+
 namespace zembrio {
 
 namespace {
@@ -101,11 +103,16 @@ public:
     tRun(tProcessState& ps, tCompiledArray* array) : ps(ps), begin(array->elements.data()), el(begin) {}
 
     tProcessState& ps;
-    tElement* const begin;
+    tElement* begin;
     tElement* el;
+    // A list run a piece at a time: the window holds the pieces not yet run.
+    tPieceSource* pieces = nullptr;
+    tCompiledArray* window = nullptr;
 
     bool instruction();
     void comparison();
+    // Replaces the window's etMore by the next piece; with dropRun also drops the elements before el.
+    void appendPiece(bool dropRun);
 
 private:
     void additive();
@@ -330,6 +337,9 @@ bool tRun::instruction()
         const int32_t n = collectInputs(call);
         return callCommand(call, n);
     }
+    case etMore:
+        appendPiece(false);
+        return instruction();
     default:
         wrongSequence(el);
     }
@@ -431,9 +441,31 @@ void tRun::term()
         callValue(call, n);
         return;
     }
+    case etMore: // an input that the next piece holds
+        appendPiece(false);
+        term();
+        return;
     default:
         wrongSequence(el);
     }
+}
+
+void tRun::appendPiece(bool dropRun)
+{
+    std::unique_ptr<tCompiledArray> piece(pieces->NextPiece());
+    std::vector<tElement>& elements = window->elements;
+    size_t at = static_cast<size_t>(el - begin);
+    elements.pop_back(); // the etMore
+    if (dropRun) {
+        for (size_t i = 0; i < at; ++i)
+            release(elements[i].value);
+        elements.erase(elements.begin(), elements.begin() + static_cast<ptrdiff_t>(at));
+        at = 0;
+    }
+    elements.insert(elements.end(), piece->elements.begin(), piece->elements.end());
+    piece->elements.clear(); // the window holds their constants now
+    begin = elements.data();
+    el = begin + at;
 }
 
 // The common start of a list run: changed flag, yield point, depth limit.
@@ -468,6 +500,36 @@ void RunList(tProcessState& ps, tCompiledArray* array)
         }
     } catch (eLogoException& e) {
         AddTrail(e, indexOf(run, start));
+        throw;
+    }
+}
+
+void RunPieces(tProcessState& ps, tPieceSource& source)
+{
+    enterList(ps);
+    tArrayRef keep(source.NextPiece());
+    tDepthGuard depth(ps, true);
+    tRun run(ps, keep.get());
+    run.pieces = &source;
+    run.window = keep.get();
+    int32_t start = 0; // an index: the window moves when it grows
+    try {
+        for (;;) {
+            // Between instructions nothing points into the window: the pieces run so far can go. A text
+            // of any length passes a yield point now and then, so that it can be stopped.
+            if (run.el->kind == etMore) {
+                yieldPoint(ps);
+                run.appendPiece(true);
+                continue;
+            }
+            if (run.el->kind == etEnd)
+                break;
+            start = indexOf(run, run.el);
+            if (run.instruction())
+                break;
+        }
+    } catch (eLogoException& e) {
+        AddTrail(e, start);
         throw;
     }
 }
@@ -514,9 +576,14 @@ tValue EvaluateInstructions(tProcessState& ps, tlogoobject* instructions)
 
 void RunTopLevel(tProcessState& ps, tlogoobject* instructions)
 {
+    RunTopLevel(ps, [&] { RunInstructions(ps, instructions); });
+}
+
+void RunTopLevel(tProcessState& ps, const std::function<void()>& run)
+{
     {
         tLocalFrame frame(ps);
-        RunInstructions(ps, instructions);
+        run();
     }
     if (!ps.stopFlag)
         return;

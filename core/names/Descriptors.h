@@ -62,6 +62,7 @@ protected:
 enum ElementTypes : uint8_t {
     etFun, etIfFun, etRelOp, etUnOp, etAddOp, etMulOp, etUnknownOp, etLpar, etRpar, etVariable, etConst, etEnd,
     etObjectPrefixFun, etUsualPrefix,
+    etMore, // ends a piece of an instruction list that is compiled a piece at a time
 };
 
 enum tProcKind : uint8_t { pkOrdinary = 0, pkOutput = 1, pkStop = 2 };

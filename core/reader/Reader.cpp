@@ -445,23 +445,28 @@ void tReader::pushNumber(tLogoStack& stack)
 
 void tReader::buildRange(tLogoStack& stack)
 {
+    m_openHeights.clear();
+    while (readItem(stack)) {
+    }
+}
+
+bool tReader::readItem(tLogoStack& stack)
+{
     // Nesting is kept in m_openHeights rather than in recursion, so no depth of "[" can exhaust the
     // native stack.
-    m_openHeights.clear();
-    nextToken();
     for (;;) {
-        switch (m_tokenType) {
+        switch (nextToken()) {
         case tTokenType::End:
-            if (!m_openHeights.empty()) {
-                if (loadingCount() <= 0)
-                    throw eLogoException(erMissingRBracket);
-                // While a file loads, the end of the text closes every open list.
-                while (!m_openHeights.empty()) {
-                    collectList(stack, m_openHeights.back());
-                    m_openHeights.pop_back();
-                }
+            if (m_openHeights.empty())
+                return false;
+            if (loadingCount() <= 0)
+                throw eLogoException(erMissingRBracket);
+            // While a file loads, the end of the text closes every open list.
+            while (!m_openHeights.empty()) {
+                collectList(stack, m_openHeights.back());
+                m_openHeights.pop_back();
             }
-            return;
+            return true;
         case tTokenType::Close:
             if (m_openHeights.empty())
                 throw eLogoException(erExtraRBracket);
@@ -470,10 +475,10 @@ void tReader::buildRange(tLogoStack& stack)
             break;
         case tTokenType::Open:
             m_openHeights.push_back(stack.count());
-            break;
+            continue;
         case tTokenType::LineEnd:
             ++m_line;
-            break;
+            continue;
         case tTokenType::Word:
             pushWord(stack);
             break;
@@ -481,7 +486,8 @@ void tReader::buildRange(tLogoStack& stack)
             pushNumber(stack);
             break;
         }
-        nextToken();
+        if (m_openHeights.empty())
+            return true;
     }
 }
 

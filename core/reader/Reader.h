@@ -38,6 +38,9 @@ public:
     // Reads the whole text onto the stack: the values in reading order, or one list per line in line mode.
     // On an error the stack is left at the height it had on entry.
     void readOntoStack(tLogoStack& stack, bool lineMode);
+    // Reads the next value of the top level (a word, a number or a whole list) onto the stack; false at
+    // the end of the text. Reading item by item gives the values readOntoStack gives (not in line mode).
+    bool readItem(tLogoStack& stack);
 
 private:
     enum class tState : uint8_t;

@@ -114,6 +114,9 @@ TEST_F(ErrorsTest, DefaultCommanderReports)
     std::runtime_error other("plain");
     EXPECT_EQ(describeError(other).caption, "Trouble");
     EXPECT_EQ(describeError(other).text, "plain");
+    w.dict.setApp("strings", "OutOfMemory", "Memory is full");
+    std::bad_alloc noMemory;
+    EXPECT_EQ(describeError(noMemory).text, "Memory is full");
     try {
         defaultCommander().ReadInput();
         FAIL();

@@ -213,3 +213,44 @@ TEST_F(EvaluatorTest, StopRequestEndsTheRunAtTheNextListRun)
     w.setStepBudget(0);
     EXPECT_EQ(w.ps.locals->totalEntries(), 0);
 }
+
+TEST_F(EvaluatorTest, ATextRunAPieceAtATimeEndsAsTheWholeList)
+{
+    // Pieces as small as the cutting rules allow put a cut wherever one may stand.
+    w.define("to twice :x\noutput :x * 2\nend\n\nto greet\nprint \"hello\nend");
+    const char* texts[] = {
+        "print 1 print 2 print 3",
+        "print 1 + 2 * 3 print 4 - 1 print 2 * - 3 print - 3 + 5",
+        "print 1 = 1 print 3 < 2 print 2 <> 3 print 1 + 1 = 2",
+        "print sum 1 sum 2 sum 3 4 print twice twice 3",
+        "(print 1 2 3) print (sum 1 2 3) print (sum 1 (sum 2 3) 4) + 1",
+        "make \"x 5 print :x * 2 print - :x print :x",
+        "if 1 = 1 [print \"yes] repeat 2 [print 1] print \"after",
+        "greet greet print twice 4",
+        "print 1 stop print 2",
+        "print 1 nosuch print 2",
+        "print 1 print sum 1",
+        "print 1 print 2 3 print 4",
+        "print 1 ) print 2",
+        "print 1 print (sum 1 2 3",
+        "print 1 print ]",
+        "print 1 print [a b",
+        "print 1 +",
+    };
+    for (const char* text : texts) {
+        w.pieceElements = 0;
+        const tOutcome whole = w.run(text);
+        for (int32_t size : {1, 2, 3}) {
+            w.pieceElements = size;
+            const tOutcome pieces = w.run(text);
+            EXPECT_EQ(pieces.output, whole.output) << text << " in pieces of " << size;
+            EXPECT_EQ(pieces.error, whole.error) << text << " in pieces of " << size;
+            EXPECT_EQ(pieces.culprit, whole.culprit) << text << " in pieces of " << size;
+            EXPECT_EQ(w.ps.stack.count(), 0);
+            EXPECT_EQ(w.ps.callDepth, 0);
+        }
+    }
+    // A misplaced bracket stops the text before any of it runs, however far away it stands.
+    w.pieceElements = 1;
+    EXPECT_EQ(w.run("print 1 print 2 print ]").output, "");
+}

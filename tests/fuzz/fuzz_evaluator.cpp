@@ -1,6 +1,7 @@
-// Arbitrary text loaded as a project text by the real runtime (English dictionary, the main object with
-// its primitive families) under a step budget: every input must end in a result, an error or the
-// budget's stop, never a crash or a hang. Processes and waiting are left out: they outlive the input.
+// Arbitrary bytes read as a project file (a plain text, in UTF-8 or in the code page, or a container) and
+// loaded by the real runtime (English dictionary, the main object with its primitive families) under a
+// step budget: every input must end in a result, an error or the budget's stop, never a crash or a hang.
+// Processes and waiting are left out: they outlive the input.
 #include "core/errors/LogoException.h"
 #include "core/names/MethodTable.h"
 #include "core/process/ProcessState.h"
@@ -8,6 +9,7 @@
 #include "platform/ProcessStack.h"
 #include "runtime/MainObj.h"
 #include "runtime/processes/GlobalLock.h"
+#include "shell/ProjectSource.h"
 #include "shell/ProjectText.h"
 #include "shell/Runtime.h"
 
@@ -46,7 +48,6 @@ tMainLogoObject& runtime()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     tMainLogoObject& main = runtime();
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
     // One process at a time, so the budget stands in for the lock's hand-over.
     setYieldHandler(countStep);
     runOnProcessStack([&] {
@@ -57,7 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         tStepsLeft = kStepBudget;
         globalLock().enter();
         try {
-            LoadProjectText(ps, text);
+            const tProjectSource source = readProjectSource({data, size});
+            // Small pieces, so that long instructions are cut wherever they may be.
+            LoadProjectText(ps, source.text, 1 + static_cast<int32_t>(size % 3));
         } catch (const eLogoException&) {
         } catch (const eTerminateException&) {
         }

@@ -57,7 +57,7 @@ TEST_F(GuiThreadTest, WaitingForAProcessServesItsHandOvers)
 
 TEST_F(GuiThreadTest, StoppingAllFromTheGuiThread)
 {
-    // What zembrio-run does at its time-out: the GUI thread stops processes that print forever.
+    // As closing the main window does: the GUI thread stops every process, even one that prints forever.
     auto printer = std::make_shared<tLogoForeverProcess>(ipForever, "printer", tValue(makeWord("type 1")).get());
     tLogoprocess::start(printer);
     while (!printer->started())

@@ -98,6 +98,34 @@ TEST_F(ProjectDictionary, LanguageWithoutFileOrResourceFailsAndKeepsThePrevious)
     EXPECT_EQ(getStr("dict", "print", false), "tiskni pis");
 }
 
+TEST_F(ProjectDictionary, OnlyPlainLanguageNamesReachAFile)
+{
+    // Every name below has a dictionary file where the name, taken as a path, leads.
+    std::filesystem::create_directories(dir / "sub");
+    writeFile(dir / "sub" / "evil.ldx", coded(kTestish));
+    writeFile(dir / "evil.ldx", coded(kTestish));
+    writeFile(dir / (std::string(33, 'a') + ".ldx"), coded(kTestish));
+    writeFile(dir / "..ldx", coded(kTestish));
+    writeFile(dir / "evil .ldx", coded(kTestish));
+    writeFile(dir / "evil", coded(kTestish)); // where a zero byte cuts "evil\0junk.ldx"
+    for (const std::string& name : {std::string("sub/evil"), std::string("../") + dir.filename().string() + "/evil",
+                                   std::string("evil\0junk", 9), std::string(33, 'a'), std::string("."),
+                                   std::string("evil ")}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(loadProjectDictionary(name, true));
+        EXPECT_FALSE(loadProjectDictionary(name, false));
+        EXPECT_EQ(projectDictionary(), nullptr);
+    }
+    // Letters, digits, "_" and "-", up to 32 bytes, are names like any other.
+    for (const std::string& name : {std::string("my-lang_2"), std::string(32, 'b')}) {
+        SCOPED_TRACE(name);
+        writeFile(dir / (name + ".ldx"), coded(kTestish));
+        unloadProjectDictionary();
+        EXPECT_TRUE(loadProjectDictionary(name, false));
+        EXPECT_EQ(getStr("dict", "print", false), "tiskni pis");
+    }
+}
+
 TEST_F(ProjectDictionary, CheckOnlyInstallsNothing)
 {
     writeLdx("testish", kTestish);

@@ -1,4 +1,6 @@
 // Collecting the instructions of a project text.
+#include "ShellTestSupport.h"
+#include "shell/ProjectSource.h"
 #include "shell/ProjectText.h"
 #include "tests/support/ErrorCapture.h"
 #include "tests/support/LogoTestWorld.h"
@@ -54,3 +56,45 @@ TEST(ProjectText, CollectingInstructions)
     EXPECT_EQ(logoErrorOf([] { instructionsOf("print\x01 1"); }), erZembrioProject);
 }
 
+
+TEST(ProjectText, PlainTextsInUtf8BecomeTheCodePage)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    const struct {
+        const char* what;
+        std::string file;
+        std::string text; // in the code page
+    } cases[] = {
+        {"plain ASCII", "print 1\n", "print 1\n"},
+        {"mark alone goes", mark + "print 1\n", "print 1\n"},
+        {"accented letters", "print \"\xC4\x8D\x61u \xE2\x82\xAC\n", "print \"\xE8\x61u \x80\n"},
+        {"accented letters after the mark", mark + "print \"\xC3\xA1\n", "print \"\xE1\n"},
+        {"code page text stays", "print \"\xE8\x61u \x80\n", "print \"\xE8\x61u \x80\n"},
+        {"overlong form is no UTF-8", "print \"\xC0\xAF\n", "print \"\xC0\xAF\n"},
+    };
+    for (const auto& c : cases) {
+        const tProjectSource source = readProjectSource(zembrio::test::bytesOf(c.file));
+        EXPECT_EQ(source.text, c.text) << c.what;
+        EXPECT_EQ(source.language, "*") << c.what;
+    }
+
+    const struct {
+        const char* what;
+        std::string file;
+        std::string message;
+    } failures[] = {
+        {"a character outside the code page", "print 1\r\nprint 2\r\nprint \"\xF0\x9F\x98\x80\r\n",
+         "Line 3 of the project text holds a character that the language's code page lacks"},
+        {"lone carriage returns end lines", "print 1\rprint \"\xD0\xB6\r", "Line 2 of the project text holds"},
+        {"marked text that is no UTF-8", mark + "print 1\nprint \"\xE8\n", "Line 2 of the project text is not UTF-8"},
+    };
+    for (const auto& c : failures) {
+        try {
+            readProjectSource(zembrio::test::bytesOf(c.file));
+            ADD_FAILURE() << c.what;
+        } catch (const eLogoException& e) {
+            EXPECT_EQ(e.number, erZembrioProject) << c.what;
+            EXPECT_EQ(e.message.rfind(c.message, 0), 0u) << c.what << ": " << e.message;
+        }
+    }
+}

@@ -1,9 +1,12 @@
 #include "tests/support/LogoTestWorld.h"
 
+#include "core/eval/TextPieces.h"
 #include "core/process/YieldPoint.h"
 #include "core/values/ValueSettings.h"
 #include "platform/ProcessStack.h"
 #include "runtime/PrimitiveFamily.h"
+#include "runtime/PrimitiveFamily.h"
+#include "runtime/Vocabulary.h"
 #include "runtime/Vocabulary.h"
 
 namespace zembrio::testing {
@@ -186,7 +189,10 @@ tOutcome tLogoTestWorld::runHere(std::string_view instructions)
     const int32_t height = ps.stack.count();
     ps.locals->PushEmptyFrame();
     try {
-        RunText(ps, instructions);
+        if (pieceElements > 0)
+            RunTextInPieces(ps, instructions, pieceElements);
+        else
+            RunText(ps, instructions);
     } catch (eLogoException& e) {
         outcome.error = e.number;
         outcome.culprit = FillPlaceholders(e, "#h");

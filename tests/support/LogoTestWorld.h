@@ -74,6 +74,8 @@ public:
     std::string output;
     // With a budget, a run stops (as if asked to) after that many list runs: for arbitrary input.
     void setStepBudget(int32_t budget);
+    // Above 0, run() reads and runs its text a piece of this many elements at a time.
+    int32_t pieceElements = 0;
 
 private:
     void registerPrimitives();

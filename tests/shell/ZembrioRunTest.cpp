@@ -1,0 +1,208 @@
+// zembrio-run as scripts use it: its exit statuses, its messages about bad files and options, a
+// time-out that ends even a blocked project, and the memory a long project text needs.
+#include "ShellTestSupport.h"
+
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace zembrio::test {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
+
+const std::string kRun = std::string(ZEMBRIO_BIN_DIR) + "/zembrio-run";
+
+struct tRunResult {
+    int status = -1; // -1: killed because it did not end in time
+    std::string out, err;
+    long peakKb = 0; // the largest resident size the program reached
+};
+
+class ZembrioRun : public ShellTest {
+protected:
+    // Runs zembrio-run headless with the arguments. Its standard output goes to a file, or, with
+    // fullPipe, into a pipe that nobody reads. A run that has not ended after the limit is killed.
+    tRunResult run(const std::vector<std::string>& args, bool fullPipe = false,
+                   std::chrono::seconds limit = std::chrono::seconds(60))
+    {
+        std::vector<std::string> all{kRun, "--headless"};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const std::string outPath = path("stdout"), errPath = path("stderr");
+        int pipeEnds[2] = {-1, -1};
+        if (fullPipe && ::pipe(pipeEnds) != 0)
+            return {};
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int out = fullPipe ? pipeEnds[1] : ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int in = ::open("/dev/null", O_RDONLY);
+            ::dup2(in, 0);
+            ::dup2(out, 1);
+            ::dup2(err, 2);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        if (fullPipe)
+            ::close(pipeEnds[1]); // the read end stays open and unread: the pipe fills up
+        tRunResult result;
+        int raw = 0;
+        rusage usage{};
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (::wait4(pid, &raw, WNOHANG, &usage) != pid) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(pid, SIGKILL);
+                ::wait4(pid, &raw, 0, &usage);
+                raw = -1;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (fullPipe)
+            ::close(pipeEnds[0]);
+        result.status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        result.peakKb = usage.ru_maxrss;
+        const auto out = readFile(dir / "stdout"), err = readFile(dir / "stderr");
+        result.out.assign(out.begin(), out.end());
+        result.err.assign(err.begin(), err.end());
+        return result;
+    }
+
+    std::string project(const std::string& name, std::string_view text)
+    {
+        writeFile(dir / name, bytesOf(text));
+        return path(name);
+    }
+};
+
+TEST_F(ZembrioRun, ExitStatusTellsHowTheRunEnded)
+{
+    const struct {
+        const char* what;
+        const char* text;
+        std::vector<std::string> options;
+        int status;
+        const char* err;
+    } cases[] = {
+        {"finished", "print 1\n", {}, 0, ""},
+        {"finished before the time-out", "print 1\n", {"--timeout", "30"}, 0, ""},
+        {"an error reported", "print 1\n\nnosuch\n", {}, 1, "I don't know how to nosuch"},
+        {"stopped by the time-out", "forever [make \"x 1]\n", {"--timeout", "0.5"}, 3, ""},
+        {"stopped by the time-out after an error", "launch [nosuch]\n\nforever [make \"x 1]\n",
+         {"--timeout", "0.5"}, 3, "I don't know how to nosuch"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = c.options;
+        args.push_back(project("p.zbt", c.text));
+        const tRunResult r = run(args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_THAT(r.err, HasSubstr(c.err));
+    }
+}
+
+TEST_F(ZembrioRun, UsageAndFileProblemsAreOneLineAndStatusTwo)
+{
+    const std::string file = project("p.zbt", "print 1\n");
+    std::filesystem::create_directories(dir / "folder.zbt");
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        const char* err; // the start of the first line
+    } cases[] = {
+        {"time-out not a number", {"--timeout", "nan", file}, "zembrio-run: --timeout needs a number of seconds"},
+        {"endless time-out", {"--timeout", "inf", file}, "zembrio-run: --timeout needs a number of seconds"},
+        {"time-out beyond any deadline", {"--timeout", "1e300", file}, "zembrio-run: --timeout needs"},
+        {"time-out below zero", {"--timeout", "-1", file}, "zembrio-run: --timeout needs"},
+        {"time-out with letters after it", {"--timeout", "5s", file}, "zembrio-run: --timeout needs"},
+        {"no file", {}, "zembrio-run: no file to run"},
+        {"missing file", {path("nothing.zbt")}, "zembrio-run: cannot read"},
+        {"a folder as the project", {path("folder.zbt")}, "zembrio-run: cannot read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const tRunResult r = run(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_THAT(r.err, StartsWith(c.err));
+        EXPECT_EQ(r.out, "");
+    }
+    // A file problem is one line.
+    EXPECT_EQ(run({path("folder.zbt")}).err, "zembrio-run: cannot read " + path("folder.zbt") + ": Is a directory\n");
+}
+
+TEST_F(ZembrioRun, HelpNamesTheExitStatuses)
+{
+    const tRunResult r = run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_THAT(r.out, StartsWith("usage: zembrio-run "));
+    EXPECT_THAT(r.out, HasSubstr("1 an error was reported"));
+    EXPECT_THAT(r.out, HasSubstr("2 a usage or file problem"));
+    EXPECT_THAT(r.out, HasSubstr("3 --timeout stopped the project"));
+}
+
+TEST_F(ZembrioRun, BadProjectFilesAreReportedInWords)
+{
+    // Found before any language is loaded, from the application's own dictionary.
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* err;
+    } cases[] = {
+        {"a package", "ZKQ01 and more", "This is a package, not a project"},
+        {"a container whose chunk runs past its end", std::string("LGF05\x01\0\0\0TX 1\xFF\0\0\0", 17),
+         "This is not a Zembrio project, or the project is damaged"},
+        {"a container newer than the runtime", "LGF07", "newer version"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const tRunResult r = run({project("p.zbp", c.bytes)});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_THAT(r.err, StartsWith("Error while starting the project: "));
+        EXPECT_THAT(r.err, HasSubstr(c.err));
+        EXPECT_THAT(r.err, Not(HasSubstr(": er")));
+    }
+}
+
+TEST_F(ZembrioRun, TimeOutEndsAProjectBlockedOnAFullPipe)
+{
+    // The printing process waits in its write, holding the interpreter lock, and can notice no stop.
+    const std::string file = project("p.zbt", "forever [print [a line that fills the pipe before long]]\n");
+    const auto start = std::chrono::steady_clock::now();
+    const tRunResult r = run({"--stdout", "--timeout", "1", file}, true, std::chrono::seconds(30));
+    EXPECT_EQ(r.status, 3);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+TEST_F(ZembrioRun, JoinedLinesNeedAboutAsMuchMemoryAsSeparateInstructions)
+{
+    // Lines without an empty line between them are one instruction; that instruction runs a piece at a
+    // time instead of becoming one list of every value in the file.
+    std::string joined, separate;
+    for (int i = 0; i < 60000; ++i) {
+        const std::string line = "make \"x " + std::to_string(i % 1000) + "\n";
+        joined += line;
+        separate += line + "\n";
+    }
+    const tRunResult one = run({project("joined.zbt", joined)});
+    const tRunResult many = run({project("separate.zbt", separate)});
+    ASSERT_EQ(one.status, 0) << one.err;
+    ASSERT_EQ(many.status, 0) << many.err;
+    const long textKb = static_cast<long>(joined.size() / 1024);
+    EXPECT_LT(one.peakKb, many.peakKb + 3 * textKb) << "joined " << one.peakKb << " KB, separate " << many.peakKb
+                                                    << " KB, text " << textKb << " KB";
+}
+
+} // namespace
+} // namespace zembrio::test
