@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace zembrio {
 
@@ -11,6 +12,10 @@ namespace zembrio {
 std::string ownExecutablePath();
 // The path made absolute against the current directory (not resolved further).
 std::string absolutePath(const std::string& path);
+
+// Reads the whole file into bytes. False, with the system's error number, when it cannot be read: no
+// such file, no permission, a folder, or no memory to hold it.
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, int& error);
 
 enum class tNewFileResult { created, exists, failed };
 

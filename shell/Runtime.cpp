@@ -11,10 +11,25 @@
 #include "shell/ProjectDictionary.h"
 #include "shell/ProjectText.h"
 
+#include <atomic>
+
 namespace zembrio {
+
+namespace {
+
+std::atomic<bool> gErrorReported{false};
+
+void noteError()
+{
+    gErrorReported.store(true);
+}
+
+} // namespace
 
 tRuntime::tRuntime(std::string_view language)
 {
+    gErrorReported.store(false);
+    onProcessError(noteError);
     const bool supported = loadProjectDictionary(language, false);
     if (!supported)
         loadProjectDictionary("english", false);
@@ -30,6 +45,7 @@ tRuntime::tRuntime(std::string_view language)
 
 tRuntime::~tRuntime()
 {
+    onProcessError(nullptr);
     stopAllProcesses(false);
     processRegistry().reapFinished();
     m_main.reset();
@@ -66,14 +82,20 @@ bool tRuntime::waitForProcesses(std::chrono::milliseconds limit)
     bool stopped = false;
     waitServingGuiRequests([&] {
         processRegistry().reapFinished();
-        if (!stopped && limit.count() > 0 && std::chrono::steady_clock::now() >= deadline) {
+        if (limit.count() > 0 && std::chrono::steady_clock::now() >= deadline && !processRegistry().empty()) {
             stopped = true;
-            stopAllProcesses(false);
+            for (const auto& process : processRegistry().snapshot())
+                process->requestStop();
         }
         return processRegistry().empty();
     });
     processRegistry().reapFinished();
     return !stopped;
+}
+
+bool tRuntime::errorReported() const
+{
+    return gErrorReported.load();
 }
 
 } // namespace zembrio

@@ -42,8 +42,13 @@ public:
     std::shared_ptr<tLogoprocess> startProject(std::string text, tCommander* commander = nullptr);
 
     // Waits until no process is left, serving the GUI thread's hand-overs when called there. With a
-    // time limit, every process is stopped once it has passed. True when they all ended by themselves.
+    // time limit, every process is asked to stop once it has passed (again and again, for processes
+    // started meanwhile; never waited for one by one, so that a process that cannot stop holds up only
+    // this wait). True when they all ended by themselves.
     bool waitForProcesses(std::chrono::milliseconds limit = std::chrono::milliseconds::zero());
+
+    // Whether a process has reported an error since the runtime started.
+    bool errorReported() const;
 
 private:
     std::unique_ptr<tMainLogoObject> m_main;

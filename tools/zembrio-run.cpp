@@ -1,52 +1,27 @@
 // zembrio-run: runs a project text or a project container for the people who write and test projects.
 // Exit status: 0 when the project ran without a reported error, 1 after a reported error, 2 for a usage
 // or file problem, 3 when --timeout stopped the project.
-#include "core/errors/LogoException.h"
-#include "core/process/ProcessKind.h"
-#include "core/process/ProcessState.h"
-#include "core/values/ValuePools.h"
-#include "platform/FileSystem.h"
 #include "platform/GuiThread.h"
-#include "runtime/Commander.h"
-#include "runtime/MainObj.h"
-#include "runtime/Vocabulary.h"
-#include "runtime/processes/GlobalLock.h"
-#include "runtime/processes/LogoProcess.h"
-#include "runtime/textio/StandardOutput.h"
-#include "shell/ApplicationDictionary.h"
-#include "shell/ProjectDictionary.h"
-#include "shell/ProjectSource.h"
-#include "shell/ProjectText.h"
-#include "shell/StartMode.h"
-#include "shell/StartupState.h"
+#include "shell/RunProjectFile.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
-#include <QTimer>
 
-#include <atomic>
-#include <cerrno>
 #include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <mutex>
-#include <new>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
-#include <vector>
 
 using namespace zembrio;
 
 namespace {
-
-constexpr int kPollMs = 10; // how often the GUI thread looks whether processes are left
 
 constexpr int kExitError = 1;
 constexpr int kExitUsage = 2; // and file problems
@@ -70,11 +45,9 @@ constexpr const char* kHelp =
     "error); 2 a usage or file problem; 3 --timeout stopped the project.\n";
 
 struct tOptions {
-    bool toStdout = false;
     bool headless = false;
     double timeoutSeconds = 0; // 0: none
-    std::string language; // empty: the file's own
-    std::string file;
+    tRunRequest run;
 };
 
 [[noreturn]] void usage(const char* problem)
@@ -103,7 +76,7 @@ tOptions parseOptions(int argc, char** argv)
             std::printf("%s%s", kUsage, kHelp);
             std::exit(0);
         } else if (arg == "--stdout") {
-            options.toStdout = true;
+            options.run.printToStandardOutput = true;
         } else if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--timeout") {
@@ -112,60 +85,19 @@ tOptions parseOptions(int argc, char** argv)
         } else if (arg == "--lang") {
             if (++i == argc)
                 usage("--lang needs a language name");
-            options.language = argv[i];
+            options.run.language = argv[i];
         } else if (arg.size() > 1 && arg[0] == '-') {
             usage(("unknown option " + arg).c_str());
-        } else if (options.file.empty()) {
-            options.file = arg;
+        } else if (options.run.path.empty()) {
+            options.run.path = arg;
         } else {
             usage("only one file can be run");
         }
     }
-    if (options.file.empty())
+    if (options.run.path.empty())
         usage("no file to run");
+    options.run.timeLimit = std::chrono::milliseconds(std::llround(options.timeoutSeconds * 1000));
     return options;
-}
-
-// The whole file; any problem (a folder, no permission, no memory for it) is one line and exit status 2.
-std::vector<uint8_t> readFile(const std::string& path)
-{
-    auto fail = [&](int error) {
-        std::fprintf(stderr, "zembrio-run: cannot read %s: %s\n", path.c_str(), std::strerror(error));
-        std::exit(kExitUsage);
-    };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        fail(errno);
-    std::vector<uint8_t> bytes;
-    try {
-        struct stat info {};
-        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
-            bytes.reserve(static_cast<size_t>(info.st_size));
-        uint8_t buffer[1 << 16];
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                fail(errno); // a folder fails here: EISDIR
-            if (n == 0)
-                break;
-            bytes.insert(bytes.end(), buffer, buffer + n);
-        }
-    } catch (const std::bad_alloc&) {
-        fail(ENOMEM);
-    }
-    ::close(fd);
-    return bytes;
-}
-
-// Reports the error as the process's commander does and answers the exit status.
-int report(std::exception& error)
-{
-    if (auto* logoError = dynamic_cast<eLogoException*>(&error); logoError && logoError->processKind == ipNone)
-        logoError->processKind = ipInitialLoad;
-    defaultCommander().ReportError(error);
-    return kExitError;
 }
 
 // Ends the program with the time-out's status when it has not ended by itself by the limit: a process
@@ -207,81 +139,6 @@ void ensureRuntimeDirectory()
     setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
 }
 
-std::atomic<bool> gErrorReported{false};
-
-void noteError()
-{
-    gErrorReported.store(true);
-}
-
-// Runs the project text in the process "@main" and the GUI event loop until no process is left, or the
-// time-out stops them all.
-int run(const tOptions& options, tProjectSource source)
-{
-    const std::string language = options.language.empty() ? source.language : options.language;
-    setApplicationLanguageHint(language);
-    if (!loadProjectDictionary(language, false)) {
-        // The report itself needs words and messages: English stands in.
-        loadProjectDictionary("english", false);
-        eLogoException error(erUnsupportedLanguage, languageName(language));
-        return report(error);
-    }
-    BuildVocabulary();
-    fillValuePools();
-    installGlobalLock();
-    onProcessError(noteError);
-
-    // The GUI thread holds the lock only while it makes the main object.
-    globalLock().enter();
-    auto main = std::make_unique<tMainLogoObject>();
-    if (options.toStdout)
-        main->setOutputStream(std::make_unique<tStandardOutput>());
-    globalLock().leave();
-
-    auto loader = std::make_shared<tNativeProcess>(ipInitialLoad, "@main",
-                                                   [&](tProcessState& ps) { LoadProjectText(ps, source.text); });
-    tLogoprocess::start(loader);
-
-    const auto deadline = std::chrono::steady_clock::now()
-                          + std::chrono::milliseconds(std::llround(options.timeoutSeconds * 1000));
-    std::optional<tWatchdog> watchdog;
-    if (options.timeoutSeconds > 0)
-        watchdog.emplace(deadline + kStopGrace);
-    bool timedOut = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        processRegistry().reapFinished();
-        const bool overdue = options.timeoutSeconds > 0 && std::chrono::steady_clock::now() >= deadline;
-        if (overdue && !processRegistry().empty()) {
-            // Asked again at every poll, for processes started meanwhile; never waited for here, so that
-            // one that cannot stop leaves the watchdog to end the program.
-            timedOut = true;
-            for (const auto& process : processRegistry().snapshot())
-                process->requestStop();
-        }
-        if (processRegistry().empty())
-            QCoreApplication::quit();
-    });
-    poll.start(kPollMs);
-    // The end of the last process need not wait for the next poll.
-    onAllProcessesEnded([] {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [] {
-                if (processRegistry().empty())
-                    QCoreApplication::quit();
-            },
-            Qt::QueuedConnection);
-    });
-    QCoreApplication::exec();
-    onAllProcessesEnded(nullptr);
-    processRegistry().reapFinished();
-    main.reset();
-    if (timedOut)
-        return kExitTimedOut;
-    return gErrorReported.load() ? kExitError : 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -297,14 +154,22 @@ int main(int argc, char** argv)
     static QGuiApplication* app = new QGuiApplication(qtArgc, argv);
     (void)app;
     adoptGuiThread();
-    gStartup.commandLineProjectPath = options.file;
-    gStartup.projectDirectory = directoryOf(absolutePath(options.file));
-    // Errors in the file itself come before any language is loaded; they read in the application's words.
-    installApplicationTexts();
+    // A process that cannot notice the stop (blocked in a write to a full pipe, busy inside one long
+    // primitive) must not keep the program from ending at its time-out.
+    std::optional<tWatchdog> watchdog;
+    if (options.timeoutSeconds > 0)
+        watchdog.emplace(std::chrono::steady_clock::now() + options.run.timeLimit + kStopGrace);
     try {
-        tProjectSource source = readProjectSource(readFile(options.file)); // the file's bytes go here
-        return run(options, std::move(source));
-    } catch (std::exception& error) {
-        return report(error);
+        switch (runProjectFile(options.run)) {
+        case tRunEnd::finished:
+            return 0;
+        case tRunEnd::errorReported:
+            return kExitError;
+        case tRunEnd::timedOut:
+            return kExitTimedOut;
+        }
+    } catch (const eFileProblem& problem) {
+        std::fprintf(stderr, "zembrio-run: %s\n", problem.what());
     }
+    return kExitUsage;
 }

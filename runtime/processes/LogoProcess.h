@@ -169,9 +169,7 @@ void stopAllProcesses(bool spareSystem);
 // Before an object goes: stops the processes that belong to it or run as it (the caller excepted).
 void stopProcessesOf(tlogoobject* object);
 
-// A report of an error that ended a process, for those who watch (zembrio-run's exit status).
+// A report of an error that ended a process, for those who watch (the runtime's error flag).
 void onProcessError(void (*listener)());
-// Called, on the thread of the process that ended, whenever the last registered process has ended.
-void onAllProcessesEnded(void (*listener)());
 
 } // namespace zembrio

@@ -1,0 +1,34 @@
+// Running a project file from start to end, as a program that is given the file does: the file is read,
+// the runtime starts in the project's language and runs the project until no process is left.
+#pragma once
+
+#include <chrono>
+#include <stdexcept>
+#include <string>
+
+namespace zembrio {
+
+struct tRunRequest {
+    std::string path;                       // a plain project text or a project container
+    std::string language;                   // empty: the language the file declares
+    bool printToStandardOutput = false;     // else printed text is dropped
+    std::chrono::milliseconds timeLimit{0}; // 0: none
+};
+
+enum class tRunEnd {
+    finished,      // no process is left and none reported an error
+    errorReported, // an error was reported (as the error box shows it)
+    timedOut,      // the time limit stopped the project
+};
+
+// The file cannot be read: its path and the system's reason.
+class eFileProblem : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Errors in the project are reported through the default commander; only a file that cannot be read is
+// eFileProblem. Called in the GUI thread, which it serves while the project runs.
+tRunEnd runProjectFile(const tRunRequest& request);
+
+} // namespace zembrio
