@@ -119,9 +119,11 @@ private:
     void multiplicative();
     void term();
     void input(bool full);
-    using tParse = void (tRun::*)();
-    void leftOperand(tParse parse, uint8_t operatorKind);
-    void rightOperand(tParse parse, const tCall& op);
+    // The parse is a template argument, so that each level calls the next directly.
+    template <void (tRun::*parse)()>
+    void leftOperand(uint8_t operatorKind);
+    template <void (tRun::*parse)()>
+    void rightOperand(const tCall& op);
 
     tCall resolve();
     [[gnu::noinline]] tCall resolveInGeneral(); // object prefixes, "usual", default actions, errors
@@ -347,7 +349,8 @@ bool tRun::instruction()
 
 // An operand that gives no value names the operator that wanted it. A left operand is parsed before its
 // operator is seen: when the operand stopped at an operator of this level, that operator wanted it.
-void tRun::leftOperand(tParse parse, uint8_t operatorKind)
+template <void (tRun::*parse)()>
+void tRun::leftOperand(uint8_t operatorKind)
 {
     try {
         (this->*parse)();
@@ -358,7 +361,8 @@ void tRun::leftOperand(tParse parse, uint8_t operatorKind)
     }
 }
 
-void tRun::rightOperand(tParse parse, const tCall& op)
+template <void (tRun::*parse)()>
+void tRun::rightOperand(const tCall& op)
 {
     try {
         (this->*parse)();
@@ -370,33 +374,33 @@ void tRun::rightOperand(tParse parse, const tCall& op)
 
 void tRun::comparison()
 {
-    leftOperand(&tRun::additive, etRelOp);
+    leftOperand<&tRun::additive>(etRelOp);
     if (el->kind == etRelOp) {
         const tCall op = resolveOperator();
         ++el;
-        rightOperand(&tRun::additive, op);
+        rightOperand<&tRun::additive>(op);
         callValue(op, 2);
     }
 }
 
 void tRun::additive()
 {
-    leftOperand(&tRun::multiplicative, etAddOp);
+    leftOperand<&tRun::multiplicative>(etAddOp);
     while (el->kind == etAddOp) {
         const tCall op = resolveOperator();
         ++el;
-        rightOperand(&tRun::multiplicative, op);
+        rightOperand<&tRun::multiplicative>(op);
         callValue(op, 2);
     }
 }
 
 void tRun::multiplicative()
 {
-    leftOperand(&tRun::term, etMulOp);
+    leftOperand<&tRun::term>(etMulOp);
     while (el->kind == etMulOp) {
         const tCall op = resolveOperator();
         ++el;
-        rightOperand(&tRun::term, op);
+        rightOperand<&tRun::term>(op);
         callValue(op, 2);
     }
 }
@@ -429,7 +433,7 @@ void tRun::term()
     case etUnOp: {
         const tCall op = resolveOperator();
         ++el;
-        rightOperand(&tRun::term, op);
+        rightOperand<&tRun::term>(op);
         callValue(op, 1);
         return;
     }
