@@ -352,13 +352,14 @@ tTokenType tReader::scanWordOrNumber(bool precededByBlank)
             return tTokenType::Word;
         case tState::Integer:
         case tState::Fraction:
-            // The two differ only in that a number takes one decimal point.
+        case tState::Exponent:
+            // They differ only in what may still come: one decimal point before the fraction, one exponent.
             if (isDigit(c)) {
                 m_token += static_cast<char>(c);
             } else if (state == tState::Integer && (c == '.' || c == m_decimalSeparator)) {
                 m_token += static_cast<char>(c);
                 state = tState::Fraction;
-            } else if (c == 'E' || c == 'e') {
+            } else if (state != tState::Exponent && (c == 'E' || c == 'e')) {
                 m_token += static_cast<char>(c);
                 state = tState::ExponentSign;
             } else if (isDelimiter(c)) {
@@ -387,16 +388,6 @@ tTokenType tReader::scanWordOrNumber(bool precededByBlank)
             }
             m_token += static_cast<char>(c);
             state = tState::Exponent;
-            break;
-        case tState::Exponent:
-            if (isDigit(c)) {
-                m_token += static_cast<char>(c);
-            } else if (isDelimiter(c)) {
-                return tTokenType::Number;
-            } else {
-                state = tState::Word;
-                continue;
-            }
             break;
         case tState::Word:
             if (isDelimiter(c))
