@@ -11,6 +11,7 @@
 #include "core/process/ProcessState.h"
 #include "core/reader/Reader.h"
 #include "core/values/LogoValues.h"
+#include "core/values/TextParts.h"
 #include "core/values/ValueSettings.h"
 #include "runtime/MainObj.h"
 
@@ -19,16 +20,6 @@
 namespace zembrio {
 
 namespace {
-
-// Without the blanks around it; a view, so that a line of any length is not copied to look at it.
-std::string_view trim(std::string_view s)
-{
-    const size_t first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    const size_t last = s.find_last_not_of(' ');
-    return s.substr(first, last - first + 1);
-}
 
 bool isKeyword(std::string_view word, std::string_view key)
 {
@@ -81,7 +72,7 @@ std::string tInstructionCollector::takeLine()
 // "to name …" or "object'to name …" at the start of the line, with a blank somewhere after it.
 bool tInstructionCollector::opensDefinition(const std::string& line, std::string& owner) const
 {
-    const std::string_view text = trim(line);
+    const std::string_view text = trimmed(line);
     const size_t blank = text.find(' ');
     if (blank == std::string::npos)
         return false;
@@ -101,14 +92,14 @@ void tInstructionCollector::collectDefinition(std::string line, tProjectInstruct
             s.pop_back();
         return s;
     };
-    std::string text = withoutTilde(std::string(trim(line)));
+    std::string text = withoutTilde(std::string(trimmed(line)));
     if (!instruction.owner.empty())
         text.erase(0, instruction.owner.size() + 1); // the definition itself starts at the keyword
     // Lines keep their breaks up to the "end" line; the end of the text closes the definition too.
     while (!atEnd()) {
         const std::string next = takeLine();
         text += gValueSettings.lineBreakChar;
-        if (isKeyword(trim(next), "end")) {
+        if (isKeyword(trimmed(next), "end")) {
             text += primaryName("other", "end");
             break;
         }
@@ -131,14 +122,14 @@ bool tInstructionCollector::next(tProjectInstruction& instruction)
                 collectDefinition(line, instruction);
                 return true;
             }
-            if (trim(line).empty()) {
+            if (trimmed(line).empty()) {
                 if (started)
                     break; // an empty line ends the instruction
                 m_firstLine = false;
                 continue;
             }
             // A comment line is a line of its own: it neither joins the next line nor ends an instruction.
-            if (trim(line)[0] == ';') {
+            if (trimmed(line)[0] == ';') {
                 m_firstLine = false;
                 continue;
             }
