@@ -16,8 +16,7 @@ void tEvent::signal()
 {
     std::lock_guard lock(gEventsMutex);
     m_signalled = true;
-    for (tWaiter* w : m_waiters)
-        w->wake.notify_all();
+    wakeWaiters();
 }
 
 void tEvent::reset()
@@ -40,6 +39,18 @@ bool tEvent::take()
     if (m_reset == tReset::automatic)
         m_signalled = false;
     return true;
+}
+
+// Called with gEventsMutex held. Each waiter is one thread on a condition variable of its own.
+void tEvent::wakeWaiters()
+{
+    if (m_reset == tReset::automatic) {
+        if (!m_waiters.empty())
+            m_waiters.front()->wake.notify_one();
+        return;
+    }
+    for (tWaiter* w : m_waiters)
+        w->wake.notify_one();
 }
 
 void tEvent::attach(tWaiter* waiter)
@@ -84,6 +95,14 @@ tEvent::tWaitResult tEvent::waitAny(tEvent& first, tEvent& second, std::chrono::
     first.detach(&waiter);
     if (two)
         second.detach(&waiter);
+    // Woken for an automatic event that it did not take (its time ran out, or it took the other event):
+    // the next waiter's turn.
+    for (tEvent* e : {&first, &second}) {
+        if (e->m_reset == tReset::automatic && e->m_signalled)
+            e->wakeWaiters();
+        if (!two)
+            break;
+    }
     return result;
 }
 

@@ -35,13 +35,15 @@ private:
     };
     // Takes the signal when it is there (an automatic event is reset by the wait that takes it).
     bool take();
+    // Wakes every waiter of a manual event, the longest waiter of an automatic one: only one can take it.
+    void wakeWaiters();
     void attach(tWaiter* waiter);
     void detach(tWaiter* waiter);
 
     // Guarded by the one mutex all events share.
     const tReset m_reset;
     bool m_signalled;
-    std::vector<tWaiter*> m_waiters;
+    std::vector<tWaiter*> m_waiters; // in the order they began to wait
 };
 
 } // namespace zembrio

@@ -1,10 +1,11 @@
 // The global interpreter lock: one process interprets at a time. Hand-over is first come, first served,
-// so that two busy processes alternate instead of one starving the other; when nobody waits, a yield
-// point costs two atomic loads.
+// so that two busy processes alternate instead of one starving the other. Waiters queue in order, each
+// asleep on a word of its own, and a hand-over wakes only the one whose turn it is: it costs the same
+// with a thousand processes waiting as with one. A free lock is taken with one compare-and-swap; when
+// nobody waits, a yield point costs two relaxed loads.
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 
@@ -17,18 +18,25 @@ public:
     // Takes the lock, after every thread that asked before.
     void enter();
     void leave();
-    // Hands the lock to the longest waiter and queues up behind it in one step, so that no other thread
-    // can slip in between while this one is still on its way back to the queue.
+    // Hands the lock to the longest waiter and queues up behind the others in one step, so that no
+    // other thread can slip in between while this one is still on its way back to the queue.
     void yield();
     // True while some thread waits for the lock (read without locking at yield points).
-    bool wanted() const { return m_waiting.load(std::memory_order_relaxed) > 0; }
+    bool wanted() const;
+
+    struct tWaiter; // a thread's place in the queue, kept from one wait to the next
 
 private:
-    std::mutex m_mutex;
-    std::condition_variable m_turn;
-    uint64_t m_nextTicket = 0; // guarded by m_mutex
-    uint64_t m_serving = 0;    // guarded by m_mutex: the ticket that may hold the lock
-    std::atomic<int32_t> m_waiting{0};
+    // Only the holder and threads joining the queue change the state; a change to or from
+    // kHeldQueued is made under the queue mutex, so kHeldQueued means the queue is not empty.
+    enum : uint32_t { kFree, kHeld, kHeldQueued };
+    std::atomic<uint32_t> m_state{kFree};
+    std::mutex m_queueMutex;     // taken only when the lock is not free
+    tWaiter* m_first = nullptr;  // guarded by m_queueMutex
+    tWaiter* m_last = nullptr;   // guarded by m_queueMutex
+
+    void append(tWaiter& waiter);
+    tWaiter& takeFirst();
 };
 
 tGlobalLock& globalLock();

@@ -295,23 +295,27 @@ void stopProcessesOf(tlogoobject* object)
     }
 }
 
+void stopProcesses(std::vector<std::shared_ptr<tLogoprocess>> processes)
+{
+    for (const auto& p : processes)
+        p->requestStop();
+    for (auto p = processes.rbegin(); p != processes.rend(); ++p)
+        (*p)->waitUntilFinished();
+}
+
 void stopAllProcesses(bool spareSystem)
 {
     tLogoprocess* self = currentLogoProcess();
     auto spared = [&](const std::shared_ptr<tLogoprocess>& p) {
         return p.get() == self || (spareSystem && p->name().rfind("%p%", 0) == 0);
     };
-    // Ask them all first, then wait for them one by one, the newest first, without the registry lock.
-    for (const auto& p : processRegistry().snapshot())
-        if (!spared(p))
-            p->requestStop();
+    // Processes started while we waited are stopped in the next round.
     for (;;) {
         std::vector<std::shared_ptr<tLogoprocess>> left = processRegistry().snapshot();
         std::erase_if(left, spared);
         if (left.empty())
             return;
-        left.back()->requestStop();
-        left.back()->waitUntilFinished();
+        stopProcesses(std::move(left));
     }
 }
 

@@ -164,6 +164,9 @@ tProcessRegistry& processRegistry();
 // The process of the calling thread, or nullptr.
 tLogoprocess* currentLogoProcess();
 
+// Asks every one of the processes to stop, then waits for them, the newest first: a process waiting for
+// others gives up the interpreter lock, and the processes it waits for need it for their last steps.
+void stopProcesses(std::vector<std::shared_ptr<tLogoprocess>> processes);
 // Stops every process but the caller (and, with spareSystem, those named "%p%…"), waiting for each.
 void stopAllProcesses(bool spareSystem);
 // Before an object goes: stops the processes that belong to it or run as it (the caller excepted).

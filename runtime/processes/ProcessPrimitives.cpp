@@ -90,21 +90,21 @@ tlogoobject* cancel(tArgs& a)
     const std::string name = a[0]->PrintText();
     tLogoprocess* self = currentLogoProcess();
     bool selfNamed = false;
+    // Others of that name, stopped with no lock of ours held while we wait; those that started meanwhile
+    // are stopped in the next round.
     for (;;) {
-        // The newest other process of that name, stopped with no lock of ours held while we wait.
-        std::shared_ptr<tLogoprocess> target;
+        std::vector<std::shared_ptr<tLogoprocess>> named;
         for (const auto& p : processRegistry().snapshot()) {
             if (!hasName(*p, name))
                 continue;
             if (p.get() == self)
                 selfNamed = true;
             else
-                target = p;
+                named.push_back(p);
         }
-        if (!target)
+        if (named.empty())
             break;
-        target->requestStop();
-        target->waitUntilFinished();
+        stopProcesses(std::move(named));
     }
     if (selfNamed)
         throw eTerminateException(1);

@@ -154,3 +154,22 @@ TEST_F(ProcessesTest, EventProcessesLookTheirHandlerUpThemselves)
     runEventAndWait(quiet);
     EXPECT_TRUE(quiet->finished());
 }
+
+TEST_F(ProcessesTest, HundredsOfProcessesStartWaitAndStopWhileOthersStart)
+{
+    // Each round starts a counting process, a sleeper, a busy loop, a ticker and a delayed process; every
+    // 30 rounds the sleepers are cancelled here and the busy loops by a process of their own while new
+    // ones start. The counters queue for a critical section, which they hold across yield points:
+    // no count is lost, and none of them waits for ever. stopall ends the hundreds that are left.
+    const tRunResult r = w.run("make \"n 0 "
+                               "repeat 120 [(launch [repeat 4 [runcritical \"count [make \"n :n + 1]]] \"counter) "
+                               "(forever [wait 1] \"sleeper) (forever [make \"x 1] \"spinner) "
+                               "(every 2 [make \"x 2] \"ticker) after 1 [make \"x 3] "
+                               "if 0 = mod repcount 30 [cancel \"sleeper launch [cancel \"spinner]]] "
+                               "waituntil [done? \"counter] print :n stopall",
+                               false);
+    EXPECT_EQ(r.output, "480\n");
+    EXPECT_EQ(r.error, std::nullopt) << r.message;
+    EXPECT_TRUE(w.reports().empty());
+    EXPECT_TRUE(processRegistry().empty());
+}
