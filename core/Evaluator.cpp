@@ -5,6 +5,7 @@
 #include "core/ValuePools.h"
 #include "core/VariableTables.h"
 #include "core/YieldPoint.h"
+#include "platform/ProcessStack.h"
 
 namespace zembrio {
 
@@ -76,6 +77,20 @@ private:
     tlogoobject* m_savedObject = nullptr;
     tLogoTab* m_savedTable = nullptr;
 };
+
+[[noreturn, gnu::noinline, gnu::cold]] void stackExhausted()
+{
+    throw eLogoException(erStackOverflow);
+}
+
+// Expressions nest without a list run between their levels (a million nested calls, a million
+// parentheses), and each level is native recursion, as is each list run: the stack itself is measured,
+// so that no text runs the thread off it, whatever the frames of this build weigh.
+[[gnu::always_inline]] inline void checkNativeStack(const tProcessState& ps)
+{
+    if (currentStackAddress() < ps.stackLimit) [[unlikely]]
+        stackExhausted();
+}
 
 struct tCall {
     tProcDesc* desc;
@@ -313,6 +328,7 @@ bool tRun::instruction()
 {
     switch (el->kind) {
     case etLpar: {
+        checkNativeStack(ps);
         ++el;
         if (instruction())
             return true;
@@ -388,6 +404,7 @@ void tRun::term()
         ++el;
         return;
     case etLpar:
+        checkNativeStack(ps);
         ++el;
         comparison();
         if (el->kind != etRpar)
@@ -402,6 +419,7 @@ void tRun::term()
         [[fallthrough]];
     }
     case etUnOp: {
+        checkNativeStack(ps);
         const tCall op = resolveOperator();
         ++el;
         term();
@@ -411,6 +429,7 @@ void tRun::term()
     case etUnknownOp:
     case etObjectPrefixFun:
     case etUsualPrefix: {
+        checkNativeStack(ps);
         const tCall call = resolve();
         const int32_t n = collectInputs(call);
         callValue(call, n);
@@ -429,6 +448,7 @@ void enterList(tProcessState& ps)
     yieldPoint(ps);
     if (ps.callDepth > kMaxCallDepth)
         throw eLogoException(erStackOverflow);
+    checkNativeStack(ps);
 }
 
 int32_t indexOf(const tRun& run, const tElement* el)
