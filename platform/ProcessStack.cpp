@@ -76,4 +76,30 @@ void joinThread(tThreadHandle thread)
     pthread_join(static_cast<pthread_t>(thread), nullptr);
 }
 
+namespace {
+
+uintptr_t findStackLimit()
+{
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) != 0)
+        return 0;
+    void* lowest = nullptr;
+    size_t size = 0;
+    const int rc = pthread_attr_getstack(&attr, &lowest, &size);
+    pthread_attr_destroy(&attr);
+    if (rc != 0 || !lowest)
+        return 0;
+    return reinterpret_cast<uintptr_t>(lowest) + size / 8;
+}
+
+} // namespace
+
+uintptr_t logoStackLimit()
+{
+    // Asking is cheap for threads we started and reads the process's memory map for the main thread:
+    // once per thread is enough, its stack does not move.
+    thread_local uintptr_t limit = findStackLimit();
+    return limit;
+}
+
 } // namespace zembrio

@@ -3,6 +3,7 @@
 #include "core/names/DictionaryLookup.h"
 #include "core/names/NameTable.h"
 #include "core/process/ProcessKind.h"
+#include "core/values/LogoValues.h"
 #include "core/values/ValuePools.h"
 #include "core/values/ValueSettings.h"
 
@@ -133,19 +134,24 @@ void AddTrail(eLogoException& e, int32_t index)
 
 namespace {
 
+// A message names its culprit; a culprit of a million items (or nested a million deep) would make a
+// message of megabytes, so it is cut.
+constexpr size_t kCulpritShownBytes = 200;
+
 std::string culpritText(const eLogoException& e, bool withBrackets)
 {
     if (e.culprit) {
         try {
-            std::string out;
-            e.culprit->PrintForm(withBrackets, out);
-            return out;
+            return shortPrintForm(e.culprit.get(), withBrackets, kCulpritShownBytes);
         } catch (...) {
             return "????";
         }
     }
-    if (e.culpritNameCode != 0)
-        return NameOf(e.culpritNameCode);
+    if (e.culpritNameCode != 0) {
+        std::string name = NameOf(e.culpritNameCode);
+        shortenText(name, kCulpritShownBytes);
+        return name;
+    }
     return "<nil>";
 }
 

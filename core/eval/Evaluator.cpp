@@ -8,7 +8,7 @@
 #include "core/process/YieldPoint.h"
 #include "core/values/LogoValues.h"
 #include "core/values/ValuePools.h"
-
+#include "platform/ProcessStack.h"
 #include <memory>
 
 namespace zembrio {
@@ -62,6 +62,20 @@ private:
     tlogoobject* m_savedObject = nullptr;
     tLogoTab* m_savedTable = nullptr;
 };
+
+[[noreturn, gnu::noinline, gnu::cold]] void stackExhausted()
+{
+    throw eLogoException(erStackOverflow);
+}
+
+// Expressions nest without a list run between their levels (a million nested calls, a million
+// parentheses), and each level is native recursion, as is each list run: the stack itself is measured,
+// so that no text runs the thread off it, whatever the frames of this build weigh.
+[[gnu::always_inline]] inline void checkNativeStack(const tProcessState& ps)
+{
+    if (currentStackAddress() < ps.stackLimit) [[unlikely]]
+        stackExhausted();
+}
 
 struct tCall {
     tProcDesc* desc;
@@ -314,6 +328,7 @@ bool tRun::instruction()
 {
     switch (el->kind) {
     case etLpar: {
+        checkNativeStack(ps);
         ++el;
         if (instruction())
             return true;
@@ -417,6 +432,7 @@ void tRun::term()
         ++el;
         return;
     case etLpar:
+        checkNativeStack(ps);
         ++el;
         comparison();
         if (el->kind != etRpar)
@@ -431,6 +447,7 @@ void tRun::term()
         [[fallthrough]];
     }
     case etUnOp: {
+        checkNativeStack(ps);
         const tCall op = resolveOperator();
         ++el;
         rightOperand<&tRun::term>(op);
@@ -440,6 +457,7 @@ void tRun::term()
     case etUnknownOp:
     case etObjectPrefixFun:
     case etUsualPrefix: {
+        checkNativeStack(ps);
         const tCall call = resolve();
         const int32_t n = collectInputs(call);
         callValue(call, n);
@@ -480,6 +498,7 @@ void enterList(tProcessState& ps)
     yieldPoint(ps);
     if (ps.callDepth > kMaxCallDepth)
         throw eLogoException(erStackOverflow);
+    checkNativeStack(ps);
 }
 
 int32_t indexOf(const tRun& run, const tElement* el)

@@ -8,12 +8,14 @@
 #include "core/eval/Evaluator.h"
 #include "core/primitives/ValueTables.h"
 #include "core/process/ProcessState.h"
+#include "core/process/StopCheck.h"
 #include "core/values/LogoRandom.h"
 #include "core/values/LogoValues.h"
 #include "core/values/ValuePools.h"
 #include "core/values/ValueSettings.h"
 
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 namespace zembrio {
@@ -343,9 +345,12 @@ tlogoobject* shuffle(tlogoobject* r, tArgs&)
 tlogoobject* butMember(tlogoobject* r, tArgs& a)
 {
     tListBuilder out;
-    for (tLogoList* c = asList(r); c && c->first(); c = c->rest())
+    tStopCheck stop;
+    for (tLogoList* c = asList(r); c && c->first(); c = c->rest()) {
+        stop.step();
         if (!a[0]->IsEqual(c->first()))
             out.append(c->first());
+    }
     return freshList(out);
 }
 
@@ -353,9 +358,12 @@ tlogoobject* butMember(tlogoobject* r, tArgs& a)
 tLogoList* findMember(tLogoList* list, tlogoobject* x, int32_t& position)
 {
     position = 1;
-    for (tLogoList* c = list; c && c->first(); c = c->rest(), ++position)
+    tStopCheck stop;
+    for (tLogoList* c = list; c && c->first(); c = c->rest(), ++position) {
+        stop.step();
         if (x->IsEqual(c->first()))
             return c;
+    }
     position = 0;
     return nullptr;
 }
@@ -430,37 +438,80 @@ struct tSortEntry {
     tlogoobject* item;
 };
 
+using tSortOrder = std::vector<const tSortEntry*>;
+
+// Compares two entries, counting the comparison against a stop request.
+class tSortCompare {
+public:
+    bool less(const tSortEntry* a, const tSortEntry* b)
+    {
+        m_stop.step();
+        return compareKeys(a->key, b->key) < 0;
+    }
+
+private:
+    tStopCheck m_stop;
+};
+
+// Merge sort of [lo, hi): n log n comparisons whatever the order of the input, and sound even when mixed
+// kinds make the comparison circular, since it only ever compares the heads of two runs.
+void mergeSort(tSortOrder& v, size_t lo, size_t hi, tSortCompare& compare)
+{
+    tSortOrder buffer(hi - lo);
+    for (size_t width = 1; width < hi - lo; width *= 2) {
+        for (size_t left = lo; left < hi; left += 2 * width) {
+            const size_t mid = std::min(left + width, hi), right = std::min(left + 2 * width, hi);
+            size_t i = left, j = mid, out = 0;
+            while (i < mid && j < right)
+                buffer[out++] = compare.less(v[j], v[i]) ? v[j++] : v[i++];
+            while (i < mid)
+                buffer[out++] = v[i++];
+            while (j < right)
+                buffer[out++] = v[j++];
+            std::copy(buffer.begin(), buffer.begin() + static_cast<ptrdiff_t>(out),
+                      v.begin() + static_cast<ptrdiff_t>(left));
+        }
+    }
+}
+
 // Quicksort with the first element of a range as its pivot. The sort is not stable, so the order of equal
 // keys is whatever these exact moves make of it; every shortcut below keeps those moves' result.
 // transitive: every key is of one kind (all numeric, or all text), so the comparison is a total order.
-void quicksort(std::vector<tSortEntry>& v, size_t lo, size_t hi, bool transitive) // [lo, hi)
+// A first-element pivot splits sorted, reversed and many-times-repeated input one element at a time, which
+// costs a pass per element: a range that has been split more often than a balanced split would need
+// (`splits` left) is merge sorted instead, so no order of input makes the sort quadratic.
+void quicksort(tSortOrder& v, size_t lo, size_t hi, bool transitive, int splits, tSortCompare& compare)
 {
     while (hi - lo > 1) {
         if (hi - lo == 2) {
-            if (compareKeys(v[lo + 1].key, v[lo].key) < 0)
+            if (compare.less(v[lo + 1], v[lo]))
                 std::swap(v[lo], v[lo + 1]);
             return;
         }
         // Under a total order a range already in order stays as it is (no element is ever below a pivot
-        // taken from its front), so sorted input costs one walk instead of a pass per element.
+        // taken from its front), so sorted input costs one walk.
         if (transitive) {
             bool ordered = true;
             for (size_t i = lo + 1; i < hi && ordered; ++i)
-                ordered = compareKeys(v[i].key, v[i - 1].key) >= 0;
+                ordered = !compare.less(v[i], v[i - 1]);
             if (ordered)
                 return;
         }
+        if (splits-- == 0) {
+            mergeSort(v, lo, hi, compare);
+            return;
+        }
         size_t m = lo;
         for (size_t i = lo + 1; i < hi; ++i)
-            if (compareKeys(v[i].key, v[lo].key) < 0)
+            if (compare.less(v[i], v[lo]))
                 std::swap(v[++m], v[i]);
         std::swap(v[lo], v[m]);
         // Recurse into the smaller part and loop on the larger, so the native stack stays logarithmic.
         if (m - lo < hi - (m + 1)) {
-            quicksort(v, lo, m, transitive);
+            quicksort(v, lo, m, transitive, splits, compare);
             lo = m + 1;
         } else {
-            quicksort(v, m + 1, hi, transitive);
+            quicksort(v, m + 1, hi, transitive, splits, compare);
             hi = m;
         }
     }
@@ -471,20 +522,30 @@ tlogoobject* sort(tlogoobject* r, tArgs&)
     std::vector<tlogoobject*> items = listItems(asList(r));
     if (items.size() < 2)
         return r;
+    tStopCheck stop;
     std::vector<tSortEntry> entries;
     entries.reserve(items.size());
-    for (tlogoobject* item : items)
+    for (tlogoobject* item : items) {
+        stop.step();
         entries.push_back({sortKey(item), item});
+    }
     // Numbers and lists of numbers compare as number sequences, everything else by text; a mix of the two
     // kinds can compare in a circle.
     auto numericKind = [](const tSortEntry& e) { return e.key.allNumeric; };
     auto textKind = [](const tSortEntry& e) { return !e.key.allNumeric && e.key.numbers.empty(); };
     const bool transitive = std::all_of(entries.begin(), entries.end(), numericKind) ||
                             std::all_of(entries.begin(), entries.end(), textKind);
-    quicksort(entries, 0, entries.size(), transitive);
-    tListBuilder out;
+    tSortOrder order;
+    order.reserve(entries.size());
     for (const tSortEntry& e : entries)
-        out.append(e.item);
+        order.push_back(&e);
+    // Twice the depth of a balanced split, as introspective sorts allow.
+    const int splits = 2 * static_cast<int>(std::bit_width(order.size()));
+    tSortCompare compare;
+    quicksort(order, 0, order.size(), transitive, splits, compare);
+    tListBuilder out;
+    for (const tSortEntry* e : order)
+        out.append(e->item);
     return freshList(out);
 }
 
@@ -578,8 +639,11 @@ tlogoobject* evaluateEmbeddedExpressions(tlogoobject* r, tArgs& a)
 std::vector<tlogoobject*> listItems(tLogoList* list)
 {
     std::vector<tlogoobject*> items;
-    for (tLogoList* c = list; c && c->first(); c = c->rest())
+    tStopCheck stop;
+    for (tLogoList* c = list; c && c->first(); c = c->rest()) {
+        stop.step();
         items.push_back(c->first());
+    }
     return items;
 }
 

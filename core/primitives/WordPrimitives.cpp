@@ -75,8 +75,11 @@ tlogoobject* pick(tlogoobject* r, tArgs&)
 tlogoobject* shuffle(tlogoobject* r, tArgs&)
 {
     std::string text = textOf(r);
-    for (size_t k = text.size(); k > 1; --k)
+    tStopCheck stop;
+    for (size_t k = text.size(); k > 1; --k) {
+        stop.step();
         std::swap(text[k - 1], text[static_cast<size_t>(randomRange(0, static_cast<int32_t>(k) - 1))]);
+    }
     return makeWord(text);
 }
 
@@ -87,22 +90,33 @@ tlogoobject* reverse(tlogoobject* r, tArgs&)
     return makeWord(text);
 }
 
-// The text of x, which must be a word (numbers and booleans are words).
-std::string wordInput(tlogoobject* x)
+// x, which must be a word (numbers and booleans are words).
+tlogoobject* wordInput(tlogoobject* x)
 {
     if (!x->IsWord())
         throw eLogoException(erExpectWord, x);
-    return textOf(x);
+    return x;
+}
+
+// The two texts one after the other, refused before anything is copied when that is too long a word.
+tlogoobject* joined(tlogoobject* front, tlogoobject* back)
+{
+    const tWordText a(front), b(back);
+    checkWordLength(a.view().size() + b.view().size());
+    std::string text;
+    text.reserve(a.view().size() + b.view().size());
+    text.append(a.view()).append(b.view());
+    return makeWord(text);
 }
 
 tlogoobject* fput(tlogoobject* r, tArgs& a)
 {
-    return makeWord(wordInput(a[0]) + textOf(r));
+    return joined(wordInput(a[0]), r);
 }
 
 tlogoobject* lput(tlogoobject* r, tArgs& a)
 {
-    return makeWord(textOf(r) + wordInput(a[0]));
+    return joined(r, wordInput(a[0]));
 }
 
 tlogoobject* character(tlogoobject* r, tArgs&)
@@ -121,18 +135,19 @@ tlogoobject* ascii(tlogoobject* r, tArgs&)
 // --- selection by position ---
 
 // Appends n characters from start on (a start below 1 shortens n by what lies before the first).
-void appendRange(std::string& out, const std::string& text, tLogoList* selector)
+void appendRange(std::string& out, std::string_view text, tLogoList* selector)
 {
     const auto [start, n] = selectionRange(selector);
     const auto size = static_cast<int64_t>(text.size());
     if (n <= 0 || start > size)
         return;
-    out.append(text, static_cast<size_t>(start - 1), static_cast<size_t>(std::min(n, size - start + 1)));
+    out.append(text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(std::min(n, size - start + 1))));
 }
 
 tlogoobject* item(tlogoobject* r, tArgs& a)
 {
-    const std::string text = textOf(r);
+    const tWordText word(r);
+    const std::string_view text = word.view();
     const auto size = static_cast<int32_t>(text.size());
     tlogoobject* index = a[0];
     if (auto* selectors = valueCast<tLogoList>(index)) {
@@ -163,7 +178,7 @@ tlogoobject* item(tlogoobject* r, tArgs& a)
         throw eLogoException(erMinMax, 1, size, index);
     const int32_t k = index->AsInteger();
     if (k >= 1 && k <= size)
-        return makeWord(std::string_view(text).substr(static_cast<size_t>(k - 1), 1));
+        return makeWord(text.substr(static_cast<size_t>(k - 1), 1));
     if (gValueSettings.strictness == 0)
         return makeWord("");
     if (text.empty())
@@ -219,10 +234,11 @@ tlogoobject* replace(tlogoobject* r, tArgs& a)
         readRange(range, b, n);
     else
         b = a[0]->AsInteger();
-    const std::string value = textOf(a[1]);
+    const tWordText value(a[1]);
     eraseSpan(text, b, n);
+    checkWordLength(text.size() + value.view().size());
     const auto at = static_cast<size_t>(std::min<int64_t>(std::max<int64_t>(b, 1) - 1, text.size()));
-    text.insert(at, value);
+    text.insert(at, value.view());
     return makeWord(text);
 }
 
@@ -323,7 +339,9 @@ void registerWordOperations(tLogoTab& t)
 std::string upperCaseText(std::string_view text)
 {
     std::string out(text);
+    tStopCheck stop; // a search in a word of a billion characters
     for (char& ch : out) {
+        stop.step();
         const auto c = static_cast<unsigned char>(ch);
         unsigned char u = c;
         if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))

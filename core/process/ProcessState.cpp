@@ -2,6 +2,7 @@
 
 #include "core/eval/VariableTables.h"
 #include "core/values/ValuePools.h"
+#include "platform/ProcessStack.h"
 
 namespace zembrio {
 
@@ -24,14 +25,18 @@ tProcessState* currentProcess()
     return tCurrent;
 }
 
-tProcessScope::tProcessScope(tProcessState& state) : m_previous(tCurrent)
+tProcessScope::tProcessScope(tProcessState& state)
+    : m_state(state), m_previous(tCurrent), m_previousStackLimit(state.stackLimit)
 {
     tCurrent = &state;
+    state.stackLimit = logoStackLimit();
     setLogoProcessThread(true);
 }
 
 tProcessScope::~tProcessScope()
 {
+    // A state that runs on another thread next must not measure that thread against this one's stack.
+    m_state.stackLimit = m_previousStackLimit;
     tCurrent = m_previous;
     setLogoProcessThread(m_previous != nullptr);
 }

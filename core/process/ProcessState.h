@@ -5,6 +5,7 @@
 #include "core/names/Descriptors.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +56,9 @@ struct tProcessState {
 
     int32_t listLevel = 1; // lists entered since the current procedure began; 1 outside procedures
     int32_t callDepth = 0; // instruction and expression lists being run
+    // The lowest native stack address the evaluator may reach on the thread that runs this state; set by
+    // tProcessScope on that thread, 0 (nothing checked) outside one.
+    uintptr_t stackLimit = 0;
     tLogoTab* lookupContext = nullptr; // where the last lookup found its name ("usual" reads it)
     tLogoTab* usualContext = nullptr;
     int32_t repeatCounter = 0; // 0 when no loop runs
@@ -93,7 +97,9 @@ public:
     tProcessScope& operator=(const tProcessScope&) = delete;
 
 private:
+    tProcessState& m_state;
     tProcessState* m_previous;
+    uintptr_t m_previousStackLimit;
 };
 
 // The project's global changed flag (set when a process that marks changes runs code).

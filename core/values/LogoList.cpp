@@ -2,6 +2,7 @@
 #include "core/values/LogoValues.h"
 #include "core/values/ValuePools.h"
 
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -110,18 +111,37 @@ int32_t tLogoList::count() const
 
 namespace {
 
+// An item's print form. A word longer than the room left is printed only that far (and one byte more, to
+// show that it goes on): a huge word is not copied whole for the few bytes that fit.
+void appendItemForm(tlogoobject* item, bool source, std::string& out, size_t room)
+{
+    tValue part;
+    if (auto* word = valueCast<tLogoString>(item); word && word->text().size() > room) {
+        part = makeWord(std::string_view(word->text()).substr(0, room + 1));
+        item = part.get();
+    }
+    if (source)
+        item->SourceForm(true, out);
+    else
+        item->PrintForm(true, out);
+}
+
 // Prints nested lists with an explicit stack, so nesting depth is bounded by memory, not the native stack.
-void appendListForm(tLogoList* list, bool inList, bool source, std::string& out)
+// Stops once out has grown by more than limit bytes.
+void appendListForm(tLogoList* list, bool inList, bool source, std::string& out, size_t limit = SIZE_MAX)
 {
     struct tFrame {
         tLogoList* cell;
         bool firstItem;
     };
+    const size_t start = out.size();
     std::vector<tFrame> stack;
     if (inList)
         out += '[';
     stack.push_back({list->IsEmpty() ? nullptr : list, true});
     while (!stack.empty()) {
+        if (out.size() - start > limit)
+            return;
         tFrame& top = stack.back();
         if (!top.cell) {
             stack.pop_back();
@@ -137,10 +157,9 @@ void appendListForm(tLogoList* list, bool inList, bool source, std::string& out)
         if (auto* sub = valueCast<tLogoList>(item)) {
             out += '[';
             stack.push_back({sub->IsEmpty() ? nullptr : sub, true});
-        } else if (source) {
-            item->SourceForm(true, out);
         } else {
-            item->PrintForm(true, out);
+            const size_t used = out.size() - start;
+            appendItemForm(item, source, out, used >= limit ? 0 : limit - used);
         }
     }
 }
@@ -155,6 +174,26 @@ void tLogoList::PrintForm(bool inList, std::string& out)
 void tLogoList::SourceForm(bool inList, std::string& out)
 {
     appendListForm(this, inList, true, out);
+}
+
+std::string shortPrintForm(tlogoobject* value, bool inList, size_t maxBytes)
+{
+    // Both stop a little past maxBytes when there is more.
+    std::string out;
+    if (auto* list = valueCast<tLogoList>(value))
+        appendListForm(list, inList, false, out, maxBytes);
+    else
+        appendItemForm(value, false, out, maxBytes);
+    shortenText(out, maxBytes);
+    return out;
+}
+
+void shortenText(std::string& text, size_t maxBytes)
+{
+    if (text.size() <= maxBytes)
+        return;
+    text.resize(maxBytes);
+    text += kEllipsis;
 }
 
 bool tLogoList::IsEqual(tlogoobject* other)
@@ -191,6 +230,7 @@ tListBuilder::tListBuilder() : m_tail(nullptr) {}
 
 void tListBuilder::append(tlogoobject* item)
 {
+    m_stop.step();
     if (!m_head) {
         m_head = new tLogoList;
         m_tail = m_head.get();

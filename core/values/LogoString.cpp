@@ -31,20 +31,29 @@ bool isOperatorChar(char c)
 
 } // namespace
 
+void checkWordLength(size_t length)
+{
+    if (length > kMaxWordLength)
+        throw eLogoException(erNumTooBig, std::to_string(length)); // every digit, as a word
+}
+
 tLogoString::tLogoString(std::string text) : m_text(std::move(text))
 {
+    checkWordLength(m_text.size());
     valueClass = kClass;
     InitMethodTable();
 }
 
 void tLogoString::setText(std::string text)
 {
+    checkWordLength(text.size());
     m_text = std::move(text);
     clearCaches();
 }
 
 void tLogoString::assignText(std::string_view text)
 {
+    checkWordLength(text.size());
     m_text.assign(text);
     clearCaches();
 }

@@ -1,12 +1,19 @@
 // The plain values: words held as text, integers, reals, booleans and list cells.
 #pragma once
 
+#include "core/process/StopCheck.h"
 #include "core/values/LogoObject.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace zembrio {
+
+// The longest word: its length, and every position in it, must be a number "count" and "item" can give.
+inline constexpr size_t kMaxWordLength = INT32_MAX;
+// Refuses (erNumTooBig, naming the length) to make a word of this many characters when it is too long.
+void checkWordLength(size_t length);
 
 class tLogoWord : public tlogoobject {
 public:
@@ -268,7 +275,8 @@ private:
     uint8_t m_compileMode = 0;
 };
 
-// Appends items to a fresh list in order; the list is finished by take().
+// Appends items to a fresh list in order; the list is finished by take(). A copy of a huge list ends
+// early when its process is asked to stop.
 class tListBuilder {
 public:
     tListBuilder();
@@ -278,7 +286,16 @@ public:
 private:
     tRef<tLogoList> m_head;
     tLogoList* m_tail; // last cell so far; the next item's cell hangs here
+    tStopCheck m_stop;
 };
+
+// "…" in the code page.
+inline constexpr char kEllipsis = '\x85';
+// The print form, cut to maxBytes bytes and an ellipsis when it is longer; whatever the value's size, only
+// about maxBytes bytes are printed.
+std::string shortPrintForm(tlogoobject* value, bool inList, size_t maxBytes);
+// Text longer than maxBytes becomes its first maxBytes bytes and an ellipsis.
+void shortenText(std::string& text, size_t maxBytes);
 
 // The value as T when it is exactly a T (every plain value class is final), else nullptr.
 template <class T>

@@ -40,12 +40,19 @@ tlogoobject* word(tArgs& a)
     // that a step allocates nothing once the buffer and the pooled words are big enough.
     thread_local std::string text;
     text.clear();
-    for (int32_t i = 0; i < a.count(); ++i)
-        text += tWordText(a[i]).view(); // a list is erExpectWord
-    tlogoobject* result = makeWord(text);
-    if (text.capacity() > kWordBufferKeepsBytes)
-        std::string().swap(text);
-    return result;
+    struct tTrim { // a huge buffer goes, also when the word is refused
+        ~tTrim()
+        {
+            if (text.capacity() > kWordBufferKeepsBytes)
+                std::string().swap(text);
+        }
+    } trim;
+    for (int32_t i = 0; i < a.count(); ++i) {
+        const tWordText piece(a[i]); // a list is erExpectWord
+        checkWordLength(text.size() + piece.view().size()); // before the buffer grows past any word
+        text += piece.view();
+    }
+    return makeWord(text);
 }
 
 tlogoobject* list(tArgs& a)

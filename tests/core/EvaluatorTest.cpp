@@ -35,6 +35,24 @@ void expectCases(tLogoTestWorld& w, std::initializer_list<tCase> cases)
     }
 }
 
+// A list of `before`, then `depth` copies of `open`, then `middle`, then `depth` copies of `close`, held in
+// the global variable "deep".
+void makeNested(std::initializer_list<const char*> before, const char* open, int depth,
+                std::initializer_list<const char*> middle, const char* close)
+{
+    tValue openWord(makeLongLivedWord(open)), closeWord(makeLongLivedWord(close));
+    tListBuilder items;
+    for (const char* w : before)
+        items.append(tValue(makeLongLivedWord(w)).get());
+    for (int i = 0; i < depth; ++i)
+        items.append(openWord.get());
+    for (const char* w : middle)
+        items.append(tValue(makeLongLivedWord(w)).get());
+    for (int i = 0; *close && i < depth; ++i)
+        items.append(closeWord.get());
+    globalVariables().SetValue(Intern("deep"), items.take().get());
+}
+
 } // namespace
 
 TEST_F(EvaluatorTest, PrecedenceAndSigns)
@@ -253,4 +271,34 @@ TEST_F(EvaluatorTest, ATextRunAPieceAtATimeEndsAsTheWholeList)
     // A misplaced bracket stops the text before any of it runs, however far away it stands.
     w.pieceElements = 1;
     EXPECT_EQ(w.run("print 1 print 2 print ]").output, "");
+}
+
+// Expression levels nest without a list run between them, each one native recursion: nesting deeper than
+// the thread's stack holds ends in the depth error, measured against the stack the thread really has.
+TEST_F(EvaluatorTest, NestingDeeperThanTheNativeStackIsTheDepthError)
+{
+    struct tNesting {
+        const char* name;
+        std::initializer_list<const char*> before;
+        const char* open;
+        std::initializer_list<const char*> middle;
+        const char* close;
+    };
+    const tNesting nestings[] = {
+        {"calls", {"print"}, "abs", {"1"}, ""},
+        {"signs", {"print"}, "-", {"1"}, ""},
+        {"parentheses around a value", {"print"}, "(", {"1"}, ")"},
+        {"parentheses around an instruction", {}, "(", {"print", "1"}, ")"},
+    };
+    for (const tNesting& n : nestings) {
+        makeNested(n.before, n.open, 100000, n.middle, n.close);
+        const tOutcome o = w.runWithStack("run :deep", size_t(4) << 20);
+        EXPECT_EQ(o.error, erStackOverflow) << n.name;
+        EXPECT_EQ(o.output, "") << n.name;
+        EXPECT_EQ(w.ps.stack.count(), 0) << n.name;
+        EXPECT_EQ(w.ps.callDepth, 0) << n.name;
+        // Shallow enough, the same nesting runs.
+        makeNested(n.before, n.open, 100, n.middle, n.close);
+        EXPECT_EQ(w.runWithStack("run :deep", size_t(4) << 20).output, "1\n") << n.name;
+    }
 }

@@ -9,6 +9,8 @@
 
 #include <pthread.h>
 
+#include <chrono>
+
 using namespace zembrio;
 using namespace zembrio::testing;
 
@@ -128,6 +130,60 @@ TEST_F(ListPrimitivesTest, SortsLongSortedListsAtOnce)
     const tOutcome o = w.run("make \"s sort :sorted show count :s show first :s show last :s show :s = :sorted");
     ASSERT_FALSE(o.error);
     EXPECT_EQ(o.output, "100000\n1\n100000\ntrue\n");
+}
+
+// A first-element pivot splits reversed, repeated and organ-pipe lists one element at a time; the sort must
+// stay n log n on them (it took most of a minute for 100000 reversed items).
+TEST_F(ListPrimitivesTest, SortsLongListsOfEveryOrderQuickly)
+{
+    constexpr int32_t n = 100000;
+    struct tOrder {
+        const char* name;
+        tlogoobject* (*item)(int32_t i);
+        const char* firstAndLast;
+    };
+    const tOrder orders[] = {
+        {"reversed", [](int32_t i) -> tlogoobject* { return makeInt(n - i); }, "1\n100000\n"},
+        {"all equal", [](int32_t) -> tlogoobject* { return makeInt(7); }, "7\n7\n"},
+        {"organ pipe", [](int32_t i) -> tlogoobject* { return makeInt(std::min(i, n - i)); }, "0\n50000\n"},
+        {"three values", [](int32_t i) -> tlogoobject* { return makeInt(i % 3); }, "0\n2\n"},
+        {"reversed words", [](int32_t i) -> tlogoobject* { return makeWord("w" + std::to_string(n + n - i)); },
+         "w100001\nw200000\n"},
+        {"numbers and words", [](int32_t i) -> tlogoobject* {
+             return i % 3 ? static_cast<tlogoobject*>(makeInt(n - i)) : makeWord("x"); }, nullptr},
+    };
+    for (const tOrder& order : orders) {
+        tListBuilder items;
+        for (int32_t i = 0; i < n; ++i)
+            items.append(tValue(order.item(i)).get());
+        globalVariables().SetValue(Intern("unsorted"), items.take().get());
+        const auto start = std::chrono::steady_clock::now();
+        const tOutcome o = w.run("make \"s sort :unsorted show count :s show first :s show last :s");
+        const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(seconds, 20) << order.name;
+        ASSERT_FALSE(o.error) << order.name;
+        if (order.firstAndLast) {
+            EXPECT_EQ(o.output, std::string("100000\n") + order.firstAndLast) << order.name;
+        }
+    }
+}
+
+// A stop request reaches a primitive that is busy with a huge value, not only the next list run: the
+// request is made inside the list, so no yield point comes between it and the primitive.
+TEST_F(ListPrimitivesTest, LongPrimitivesEndOnAStopRequest)
+{
+    w.root.methodTable->Add(new tMainPasProcDesc(Intern("requeststop"), 0, false, [](tArgs& a) -> tlogoobject* {
+        a.ps.requestStop();
+        return nullptr;
+    }));
+    makeNumbers("big", 1, 200000);
+    globalVariables().SetValue(Intern("bigword"), tValue(makeWord(std::string(1 << 20, 'a'))).get());
+    for (const char* busy : {"sort :big", "reverse :big", "shuffle :big", "lput 0 :big", "member? 0 :big",
+                             "butmember 0 :big", "item [1 200000] :big", "shuffle :bigword",
+                             "member? \"b :bigword"}) {
+        EXPECT_EQ(w.run(std::string("requeststop make \"x ") + busy).error, errrr) << busy;
+        EXPECT_FALSE(w.run(std::string("make \"x ") + busy).error) << busy;
+    }
 }
 
 // With words and numbers mixed the comparison is no total order, so no shortcut applies and every pass

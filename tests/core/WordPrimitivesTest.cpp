@@ -88,3 +88,19 @@ TEST_F(WordPrimitivesTest, UpperCaseKeepsAccents)
         {0, "member? \"A \"\xe1", "false"}, // case is ignored, accents are not
     });
 }
+
+// Counts and positions are 32-bit integers, so no word may be longer than the largest of them: joining two
+// words of 2^30 characters is refused before anything is copied, naming the length it would have had.
+TEST_F(WordPrimitivesTest, WordsLongerThanTheLargestCountAreRefused)
+{
+    const size_t half = (kMaxWordLength + 1) / 2;
+    globalVariables().SetValue(Intern("half"), tValue(new tLogoString(std::string(half, 'a'))).get());
+    expectCases(w, {
+        {0, "lput :half :half", "", erNumTooBig, "2147483648"},
+        {0, "fput :half :half", "", erNumTooBig, "2147483648"},
+        {0, "count :half", "1073741824"},
+        {0, "item 1073741824 :half", "a"},
+    });
+    EXPECT_EQ(w.run("show lput :half :half").primitive, "lput");
+    globalVariables().SetValue(Intern("half"), nullptr);
+}

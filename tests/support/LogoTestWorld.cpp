@@ -9,6 +9,10 @@
 #include "runtime/Vocabulary.h"
 #include "runtime/Vocabulary.h"
 
+#include <pthread.h>
+
+#include <stdexcept>
+
 namespace zembrio::testing {
 
 namespace {
@@ -180,6 +184,30 @@ tOutcome tLogoTestWorld::run(std::string_view instructions)
         outcome = runHere(instructions);
     });
     return outcome;
+}
+
+tOutcome tLogoTestWorld::runWithStack(std::string_view instructions, size_t stackBytes)
+{
+    struct tJob {
+        tLogoTestWorld* world;
+        std::string_view instructions;
+        tOutcome outcome;
+    } job{this, instructions, {}};
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, stackBytes);
+    pthread_t thread;
+    const int rc = pthread_create(&thread, &attr, [](void* data) -> void* {
+        auto* j = static_cast<tJob*>(data);
+        tProcessScope scope(j->world->ps);
+        j->outcome = j->world->runHere(j->instructions);
+        return nullptr;
+    }, &job);
+    pthread_attr_destroy(&attr);
+    if (rc != 0)
+        throw std::runtime_error("cannot start a thread");
+    pthread_join(thread, nullptr);
+    return job.outcome;
 }
 
 tOutcome tLogoTestWorld::runHere(std::string_view instructions)

@@ -63,6 +63,8 @@ public:
 
     // Runs the text as top-level instructions and reports what was printed and any error.
     tOutcome run(std::string_view text);
+    // The same on a thread with a stack of the given size instead of a process's.
+    tOutcome runWithStack(std::string_view text, size_t stackBytes);
     // Defines procedures from their texts ("to …" up to "end"), separated by blank lines.
     void define(std::string_view text);
     // Evaluates an expression and gives its print form.

@@ -1,0 +1,25 @@
+// A primitive that loops over a huge value (sorting, searching, copying a list of millions of items)
+// holds the interpreter lock for as long as it runs. Its loops count their steps here, and every few
+// thousand steps a stop request ends the primitive, as it would end the process at its next yield point.
+// The lock stays taken: the primitive's half-built values must not meet another process.
+#pragma once
+
+#include <cstdint>
+
+namespace zembrio {
+
+class tStopCheck {
+public:
+    void step()
+    {
+        if (++m_steps == kStepsBetweenChecks) [[unlikely]]
+            check();
+    }
+
+private:
+    static constexpr uint32_t kStepsBetweenChecks = 4096;
+    void check();
+    uint32_t m_steps = 0;
+};
+
+} // namespace zembrio
