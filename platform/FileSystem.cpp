@@ -26,16 +26,26 @@ std::string absolutePath(const std::string& path)
     return error ? path : absolute.string();
 }
 
+namespace {
+
+// A name with a zero byte names no file: the system would read only the part before it.
+bool statOf(const std::string& path, struct stat& info)
+{
+    return !path.empty() && path.find('\0') == std::string::npos && ::stat(path.c_str(), &info) == 0;
+}
+
+} // namespace
+
 bool pathExists(const std::string& path)
 {
     struct stat info {};
-    return !path.empty() && ::stat(path.c_str(), &info) == 0;
+    return statOf(path, info);
 }
 
 bool isFolder(const std::string& path)
 {
     struct stat info {};
-    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return statOf(path, info) && S_ISDIR(info.st_mode);
 }
 
 bool sameIgnoringAsciiCase(std::string_view a, std::string_view b)
@@ -70,7 +80,7 @@ std::string entryIgnoringCase(const std::string& folder, std::string_view name)
 
 std::string pathIgnoringCase(const std::string& path)
 {
-    if (path.empty() || pathExists(path))
+    if (path.empty() || pathExists(path) || path.find('\0') != std::string::npos)
         return path;
     std::string done = path.front() == '/' ? "/" : "";
     size_t pos = done.size();

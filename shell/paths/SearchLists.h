@@ -55,7 +55,8 @@ void setCurrentProjectDirectory(std::string_view directory);
 
 // The kind's search list.
 std::vector<std::string> searchList(int kind);
-// Replaces it by the entries, normalised; without entries (or with none) the default list is built
+// Replaces it by the entries (file-system text: a project's words are converted from the code page first,
+// so "§" is the UTF-8 sign here), normalised; without entries (or with none) the default list is built
 // again from the current texts and the personal-folder setting.
 void setSearchList(int kind, const std::optional<std::vector<std::string>>& entries);
 // One entry as search lists keep it: '\' becomes '/'; an empty entry is "%"; any other than "%" and "$"

@@ -121,6 +121,26 @@ TEST_F(Paths, ExpandFileName)
     }
 }
 
+TEST_F(Paths, HostileNames)
+{
+    // A zero byte would let the system see only "top": the name must not count as the existing "top.LGF".
+    const std::string withZero("top.LGF\0.png", 12);
+    EXPECT_EQ(expandFileName(fkImage, withZero, kMustExist), path("home/Docs/Zembrio/Images/") + withZero);
+    // Far too long for any file name: searched like any other and not found.
+    const std::string huge(1 << 20, 'a');
+    EXPECT_EQ(expandFileName(fkImage, huge, kMustExist), path("home/Docs/Zembrio/Images/") + huge + ".LGF");
+    const std::string deep = [] {
+        std::string name;
+        for (int i = 0; i < 20000; ++i)
+            name += "a\\";
+        return name + "b";
+    }();
+    EXPECT_EQ(expandFileName(fkImage, deep, kMustExist), path("rt/") + withForwardSlashes(deep) + ".LGF");
+    EXPECT_EQ(expandFileName(fkAny, "", 0), rt());
+    EXPECT_EQ(expandFileName(fkImage, "<", 0), path("home/Docs/Zembrio/Images/<.LGF"));
+    EXPECT_EQ(expandFileName(fkImage, "<>x", 0), path("home/Docs/Zembrio/Images/<>x.LGF"));
+}
+
 TEST_F(Paths, PersonalFoldersCanBeLeftOut)
 {
     const char* arguments[] = {"zembrio", "/GoToExeDir"};
