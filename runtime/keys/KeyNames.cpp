@@ -14,9 +14,9 @@ namespace zembrio {
 namespace {
 
 constexpr std::string_view kSpecialKeys[] = {
-    "f1",   "f2", "f3",     "f4",    "f5",   "f6",  "f7",   "f8",       "f9",     "f10",
-    "f11",  "f12", "home",  "up",    "pageup", "nokey", "left", "num5", "right",  "nokey",
-    "end",  "down", "pagedown", "insert", "delete", "enter", "backspace", "tab", "esc",
+    "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12",        // 59-70
+    "home", "up", "pageup", "nokey", "left", "num5", "right", "nokey",                  // 71-78
+    "end", "down", "pagedown", "insert", "delete", "enter", "backspace", "tab", "esc", // 79-87
 };
 static_assert(std::size(kSpecialKeys) == kLastSpecialKey - kFirstSpecialKey + 1);
 

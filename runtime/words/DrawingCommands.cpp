@@ -16,20 +16,32 @@ struct tDrawingCommand {
 
 // ORDER: the codes of the drawing-list compiler's commands.
 constexpr tDrawingCommand kCommands[] = {
-    {0, "penup", false},         {1, "pendown", false},       {2, "polygon", false},
-    {4, "penColour", true},      // property 47
-    {5, "fillColour", true},     // property 44
-    {6, "fillPattern", true},    // property 45
-    {7, "penWidth", true},       // property 48
-    {8, "penPattern", true},     // property 49
-    {9, "circle", false},        {10, "ellipse", false},      {11, "filledcircle", false},
-    {12, "filledellipse", false}, {13, "dot", false},         {14, "point", false},
-    {15, "pos", true},           // property 4
-    {16, "heading", true},       // property 40
-    {17, "outline", false},      {18, "drawspline", false},   {19, "drawvectors", false},
-    {20, "font", true},          // property 57
-    {21, "label", false},        {22, "label2", false},       {23, "forward", false},
-    {24, "back", false},         {25, "right", false},        {26, "left", false},
+    {0, "penup", false},
+    {1, "pendown", false},
+    {2, "polygon", false},
+    {4, "penColour", true},         // property 47
+    {5, "fillColour", true},        // property 44
+    {6, "fillPattern", true},       // property 45
+    {7, "penWidth", true},          // property 48
+    {8, "penPattern", true},        // property 49
+    {9, "circle", false},
+    {10, "ellipse", false},
+    {11, "filledcircle", false},
+    {12, "filledellipse", false},
+    {13, "dot", false},
+    {14, "point", false},
+    {15, "pos", true},              // property 4
+    {16, "heading", true},          // property 40
+    {17, "outline", false},
+    {18, "drawspline", false},
+    {19, "drawvectors", false},
+    {20, "font", true},             // property 57
+    {21, "label", false},
+    {22, "label2", false},
+    {23, "forward", false},
+    {24, "back", false},
+    {25, "right", false},
+    {26, "left", false},
     {27, "repeat", false},
 };
 
