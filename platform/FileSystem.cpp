@@ -1,9 +1,11 @@
 #include "platform/FileSystem.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <new>
+#include <string_view>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -22,6 +24,82 @@ std::string absolutePath(const std::string& path)
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
     return error ? path : absolute.string();
+}
+
+namespace {
+
+// A name with a zero byte names no file: the system would read only the part before it.
+bool statOf(const std::string& path, struct stat& info)
+{
+    return !path.empty() && path.find('\0') == std::string::npos && ::stat(path.c_str(), &info) == 0;
+}
+
+} // namespace
+
+bool pathExists(const std::string& path)
+{
+    struct stat info {};
+    return statOf(path, info);
+}
+
+bool isFolder(const std::string& path)
+{
+    struct stat info {};
+    return statOf(path, info) && S_ISDIR(info.st_mode);
+}
+
+bool sameIgnoringAsciiCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+namespace {
+
+// The entry of folder that matches name without regard to case; empty when none does. Of several
+// matches the first in name order wins, so the answer does not depend on the order the system lists.
+std::string entryIgnoringCase(const std::string& folder, std::string_view name)
+{
+    std::error_code error;
+    std::string best;
+    for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string entry = it->path().filename().string();
+        if (sameIgnoringAsciiCase(entry, name) && (best.empty() || entry < best))
+            best = entry;
+    }
+    return best;
+}
+
+} // namespace
+
+std::string pathIgnoringCase(const std::string& path)
+{
+    if (path.empty() || pathExists(path) || path.find('\0') != std::string::npos)
+        return path;
+    std::string done = path.front() == '/' ? "/" : "";
+    size_t pos = done.size();
+    while (pos < path.size()) {
+        const size_t slash = std::min(path.find('/', pos), path.size());
+        const std::string_view part = std::string_view(path).substr(pos, slash - pos);
+        if (!part.empty() && part != "." && part != ".." && !pathExists(done + std::string(part))) {
+            const std::string entry = entryIgnoringCase(done, part);
+            if (entry.empty())
+                return path;
+            done += entry;
+        } else {
+            done += part;
+        }
+        if (slash < path.size())
+            done += '/';
+        pos = slash + 1;
+    }
+    return done;
 }
 
 tNewFileResult writeNewFile(const std::string& path, std::span<const uint8_t> bytes)

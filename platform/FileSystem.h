@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zembrio {
@@ -16,6 +17,18 @@ std::string absolutePath(const std::string& path);
 // Reads the whole file into bytes. False, with the system's error number, when it cannot be read: no
 // such file, no permission, a folder, or no memory to hold it.
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, int& error);
+
+// Whether two names are the same but for the case of ASCII letters.
+bool sameIgnoringAsciiCase(std::string_view a, std::string_view b);
+
+// Whether something of that name exists (a file, a folder ...); whether it is a folder.
+bool pathExists(const std::string& path);
+bool isFolder(const std::string& path);
+
+// The path as it is spelled on disk: each part that is missing under its exact name is matched against
+// its folder's entries without regard to the case of ASCII letters (projects name files in any case). The
+// path unchanged when some part matches nothing.
+std::string pathIgnoringCase(const std::string& path);
 
 enum class tNewFileResult { created, exists, failed };
 

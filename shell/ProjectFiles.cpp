@@ -42,16 +42,6 @@ std::unique_ptr<tStream> openResource(const std::string& fileName)
     return std::make_unique<tMemoryStream>(std::move(*bytes));
 }
 
-// The English word always works; the project language's own word for the clipboard too.
-bool isClipboardName(const std::string& name)
-{
-    const std::string lower = asciiLower(name);
-    if (lower == "clipboard")
-        return true;
-    const std::string local = projectTextOr("other", "clipboard", "");
-    return !local.empty() && lower == asciiLower(local);
-}
-
 std::unique_ptr<tStream> resolve(const std::string& name)
 {
     const std::string fileName = fileNamePart(name);
@@ -75,6 +65,15 @@ std::unique_ptr<tStream> resolve(const std::string& name)
 }
 
 } // namespace
+
+bool isClipboardName(std::string_view name)
+{
+    const std::string lower = asciiLower(name);
+    if (lower == "clipboard")
+        return true;
+    const std::string local = projectTextOr("other", "clipboard", "");
+    return !local.empty() && lower == asciiLower(local);
+}
 
 std::string fileNamePart(std::string_view name)
 {

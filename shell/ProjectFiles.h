@@ -11,6 +11,10 @@ namespace zembrio {
 
 inline constexpr std::string_view kProjectExtension = ".zbp";
 
+// Whether the file name stands for the clipboard: "clipboard" or the language's word for it (section
+// "other"), in any case. The English word always works.
+bool isClipboardName(std::string_view name);
+
 // Everything after the last path delimiter. Projects made on Windows write '\', so it counts too.
 std::string fileNamePart(std::string_view name);
 

@@ -10,6 +10,7 @@
 #include "runtime/processes/LogoProcess.h"
 #include "shell/ProjectDictionary.h"
 #include "shell/ProjectText.h"
+#include "shell/paths/SearchLists.h"
 
 #include <atomic>
 
@@ -36,6 +37,7 @@ tRuntime::tRuntime(std::string_view language)
     BuildVocabulary();
     if (!supported)
         throw eLogoException(erUnsupportedLanguage, languageName(language));
+    initialisePaths();
     installGlobalLock();
     // Whoever starts the runtime holds the lock only while the main object is made.
     globalLock().enter();
@@ -49,6 +51,7 @@ tRuntime::~tRuntime()
     stopAllProcesses(false);
     processRegistry().reapFinished();
     m_main.reset();
+    forgetPaths();
     unloadProjectDictionary();
     gValueSettings = tValueSettings{};
 }

@@ -6,11 +6,13 @@
 #include "shell/Exe2MemStream.h"
 #include "shell/StartupState.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 namespace zembrio {
 
@@ -30,8 +32,27 @@ tPackageHeader readPackageHeader(const std::string& path)
                                                                        : tPackageHeader::newer;
 }
 
+namespace {
+
+bool isGoToExeDir(std::string_view argument)
+{
+    constexpr std::string_view kGoToExeDir = "/GOTOEXEDIR";
+    if (argument.size() != kGoToExeDir.size())
+        return false;
+    for (size_t i = 0; i < argument.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(argument[i])) != kGoToExeDir[i])
+            return false;
+    return true;
+}
+
+} // namespace
+
 void determineStartMode(int argc, const char* const* argv)
 {
+    gStartup.personalFolders = true;
+    for (int i = 1; i < argc; ++i)
+        if (argv[i] && isGoToExeDir(argv[i]))
+            gStartup.personalFolders = false;
     gStartup.embedded = argc - 1 < 2;
     gStartup.package = false;
     gStartup.commandLineProjectPath.clear();

@@ -16,7 +16,8 @@ enum class tPackageHeader { none, current, newer };
 // What the first five bytes of the file say; a file that cannot be read is no package.
 tPackageHeader readPackageHeader(const std::string& path);
 
-// embedded, package, the command-line project path and the speech default. argv[1] is the host
+// embedded, package, the command-line project path, the speech default and whether personal folders are
+// searched (not when any argument is "/GOTOEXEDIR", in any case). argv[1] is the host
 // window and argv[2] the project or package. A package of a newer format ends the process.
 void determineStartMode(int argc, const char* const* argv);
 

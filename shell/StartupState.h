@@ -19,6 +19,7 @@ struct tStartupState {
     std::string commandLineProjectPath; // plain plug-in mode: argument 2 as given
     std::string projectDirectory;       // with a trailing '/'
     bool speechEnabled = false;
+    bool personalFolders = true; // off for the whole run with the argument "/GOTOEXEDIR"
     // Container entries copied to real files: (entry name, file path).
     std::vector<std::pair<std::string, std::string>> temporaryCopies;
 };

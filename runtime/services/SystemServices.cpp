@@ -9,6 +9,7 @@
 #include "core/values/TextParts.h"
 #include "core/values/ValuePools.h"
 #include "core/values/ValueSettings.h"
+#include "platform/RuntimeVersion.h"
 #include "runtime/MainObj.h"
 #include "runtime/Options.h"
 #include "runtime/PrimitiveFamily.h"
@@ -20,7 +21,6 @@ namespace zembrio {
 
 namespace {
 
-constexpr std::string_view kVersionText = "1.0.0.1";
 constexpr const char* kLineBreak = "\r\n";
 // What the regional settings would give; fixed here so that projects print the same everywhere.
 constexpr std::string_view kShortDateFormat = "dd.mm.yyyy";
@@ -259,9 +259,11 @@ tlogoobject* option(tArgs& a)
     case tOption::state:
         return makeInt(2 + 128 + 256 + (o.projectLoading ? 8 : 0) + (o.systemStarting ? 16 : 0));
     case tOption::version:
-        return makeWord(kVersionText);
-    case tOption::build:
-        return makeWord(kVersionText.substr(kVersionText.rfind('.') + 1));
+        return makeWord(runtimeVersion());
+    case tOption::build: {
+        const std::string version = runtimeVersion();
+        return makeWord(version.substr(version.rfind('.') + 1));
+    }
     case tOption::none:
         break;
     }

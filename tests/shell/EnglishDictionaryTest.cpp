@@ -2,8 +2,11 @@
 // event and error identifier has its entry, so nothing can be forgotten when a table grows.
 #include "core/errors/ErrorConst.h"
 #include "core/names/DictionaryLookup.h"
+#include "runtime/keys/KeyNames.h"
+#include "runtime/words/EnumerationWords.h"
 #include "shell/ApplicationDictionary.h"
 #include "shell/ProjectDictionary.h"
+#include "shell/paths/PictureFileTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -77,4 +80,32 @@ TEST_F(EnglishDictionaryTest, EveryErrorHasAMessage)
         std::string text;
         EXPECT_TRUE(lookupAppText("errors", errorIdentifier(number), text) && !text.empty()) << errorIdentifier(number);
     }
+}
+
+TEST_F(EnglishDictionaryTest, KeysKindsFoldersAndEnumerationsHaveWords)
+{
+    std::vector<std::string> keys = {"space", "ctrl.", "shift.", "alt.", "off."};
+    for (uint16_t number = kFirstSpecialKey; number <= kLastSpecialKey; ++number)
+        keys.emplace_back(specialKeyName(number));
+    expectNames("keynames", keys);
+    expectNames("pathnames", {"project", "screen", "demo", "help", "image", "media", "wave", "sound", "text", "web",
+                              "button"});
+    for (const char* key : {"personal", "project", "demo", "help", "image", "media", "text", "web", "button"}) {
+        std::string text;
+        EXPECT_TRUE(lookupAppText("directories", key, text) && !text.empty()) << key;
+    }
+    for (const tPictureFileType& type : pictureFileTypes())
+        EXPECT_FALSE(pictureFileTypeDescription(type).empty()) << type.extension;
+
+    // A word without an entry would read "@key@".
+    std::vector<std::string> words;
+    for (int position = 0; position < 4; ++position) {
+        words.push_back(alignmentWord(position + 1));
+        words.push_back(penStateWord(position));
+        words.push_back(boundaryModeWord(position));
+    }
+    for (int position = 1; position <= 11; ++position)
+        words.push_back(namePrefixWord(position));
+    for (const std::string& word : words)
+        EXPECT_EQ(word.find('@'), std::string::npos) << word;
 }
