@@ -8,6 +8,7 @@
 #include "runtime/Options.h"
 #include "runtime/PrimitiveFamily.h"
 #include "runtime/processes/LogoProcess.h"
+#include "runtime/properties/PropertyLists.h"
 
 #include <chrono>
 
@@ -35,6 +36,7 @@ tMainLogoObject::tMainLogoObject() : m_ownVariables(this)
     refCount = 1; // the runtime holds it until the end
     methodTable = new tLogoTab(this);
     gMainObject = this;
+    resetPropertyLists();
     initialiseTables();
     m_timers.push_back({"0", nowMilliseconds()});
 }
@@ -44,6 +46,7 @@ tMainLogoObject::~tMainLogoObject()
     if (gMainObject == this)
         gMainObject = nullptr;
     m_output.reset();
+    resetPropertyLists();
     delete methodTable;
     methodTable = nullptr;
 }
@@ -97,6 +100,7 @@ void tMainLogoObject::Reset()
     m_ownVariables.RemoveAllUser(0);
     methodTable->RemoveAllUser(0);
     globalVariables().RemoveAllUser(0);
+    resetPropertyLists();
     m_timers.resize(1); // timer "0" keeps its start
     resetOptions();
     m_ownVariables.SetValue(fixedCodes().fileName, tValue(makeWord("")).get());
