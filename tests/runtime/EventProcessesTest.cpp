@@ -1,0 +1,160 @@
+// Event processes under the interpreter lock: their names, their parameter, nothing started without a
+// handler, unique names, run-and-wait, and on-surface records whose events start real processes (this
+// file runs under the thread sanitizer too).
+#include "core/eval/Evaluator.h"
+#include "core/names/NameTable.h"
+#include "core/process/ProcessState.h"
+#include "core/values/ValuePools.h"
+#include "runtime/MainObj.h"
+#include "runtime/events/EventProcesses.h"
+#include "runtime/processes/LogoProcess.h"
+#include "shell/Runtime.h"
+#include "tests/support/RuntimeWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace zembrio;
+using namespace zembrio::testing;
+
+namespace {
+
+class EventProcessesTest : public ::testing::Test {
+protected:
+    tRuntimeWorld w;
+
+    // Waits (a few seconds at most) until the condition holds.
+    static bool eventually(const std::function<bool()>& condition)
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > limit)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    // Runs C++ in a Logo process, holding the interpreter lock, and waits for it.
+    void inProcess(std::function<void(tProcessState&)> body)
+    {
+        auto p = std::make_shared<tNativeProcess>(ipLaunch, "native", std::move(body));
+        tLogoprocess::start(p);
+        p->waitUntilFinished();
+    }
+};
+
+// Only the questions the controls layer answers; the processes are real.
+class tTestSink : public tProcessGrEventSink {
+public:
+    void startToolAction(tlogoobject*, tDone done) override { done(); }
+    bool toolButtonActive() override { return false; }
+    bool acceptsTools(tlogoobject*) override { return false; }
+    bool hasEvent(tlogoobject*, tNameCode) override { return false; }
+    bool containerFrozen(tlogoobject*) override { return false; }
+    void markProjectChanged() override {}
+};
+
+} // namespace
+
+TEST_F(EventProcessesTest, AHandlerRunsAsAProcessNamedAfterObjectAndEvent)
+{
+    ASSERT_EQ(w.run("setevent \"onclick [print processname print :button]").error, std::nullopt);
+    std::atomic<int> done{0};
+    auto p = fireEvent({.object = &w.main(),
+                        .event = Intern("onclick"),
+                        .done = [&] { ++done; },
+                        .parameterName = Intern("button"),
+                        .parameterValue = tValue(makeLongLivedWord("left"))});
+    ASSERT_NE(p, nullptr);
+    p->waitUntilFinished();
+    EXPECT_EQ(w.output(), "@mainonclick\nleft\n");
+    EXPECT_EQ(done.load(), 1);
+    EXPECT_EQ(p->kind(), ipEvent);
+}
+
+TEST_F(EventProcessesTest, WithoutAHandlerAProcessStartsNothingAndIsToldAtOnce)
+{
+    ASSERT_EQ(w.run("setevent \"onchange []").error, std::nullopt);
+    for (const char* event : {"onclick", "onchange"}) {
+        int done = 0;
+        std::shared_ptr<tLogoEventProcess> started;
+        inProcess([&](tProcessState&) {
+            started = fireEvent({.object = &w.main(), .event = Intern(event), .done = [&] { ++done; }});
+            EXPECT_EQ(done, 1) << event; // before the firing returned
+        });
+        EXPECT_EQ(started, nullptr) << event;
+        EXPECT_EQ(done, 1) << event;
+    }
+    // From outside a process the process itself looks, finds nothing, and ends.
+    std::atomic<int> done{0};
+    auto p = fireEvent({.object = &w.main(), .event = Intern("onclick"), .done = [&] { ++done; }});
+    ASSERT_NE(p, nullptr);
+    p->waitUntilFinished();
+    EXPECT_EQ(done.load(), 1);
+    EXPECT_EQ(w.output(), "");
+}
+
+TEST_F(EventProcessesTest, UniqueNamesTakeTheSmallestFreeSuffix)
+{
+    ASSERT_EQ(w.run("setevent \"ontool [wait 100000]").error, std::nullopt);
+    std::vector<std::shared_ptr<tLogoEventProcess>> running;
+    for (int i = 0; i < 3; ++i)
+        running.push_back(fireEvent(
+            {.object = &w.main(), .event = Intern("ontool"), .name = "@toolaction", .uniqueName = true}));
+    EXPECT_EQ(running[0]->name(), "@toolaction");
+    EXPECT_EQ(running[1]->name(), "@toolaction1");
+    EXPECT_EQ(running[2]->name(), "@toolaction2");
+    EXPECT_EQ(uniqueProcessName("@TOOLACTION"), "@TOOLACTION3");
+    // A freed name is taken again.
+    running[1]->requestStop();
+    running[1]->waitUntilFinished();
+    processRegistry().reapFinished();
+    EXPECT_EQ(uniqueProcessName("@toolaction"), "@toolaction1");
+    stopProcesses({running[0], running[2]});
+}
+
+TEST_F(EventProcessesTest, RunEventAndWaitReturnsWhenTheHandlerHasEnded)
+{
+    ASSERT_EQ(w.run("setevent \"onload [wait 20 print \"loaded]").error, std::nullopt);
+    runEventAndWait(&w.main(), Intern("onload"));
+    EXPECT_EQ(w.output(), "loaded\n");
+    // A process waits with the lock given up, so the handler can run meanwhile.
+    inProcess([&](tProcessState&) { runEventAndWait(&w.main(), Intern("onload")); });
+    EXPECT_EQ(w.output(), "loaded\nloaded\n");
+}
+
+TEST_F(EventProcessesTest, RecordEventsStartProcessesOneAtATime)
+{
+    // The handler of each event notes it; onClick takes a while, so what comes meanwhile waits.
+    ASSERT_EQ(w.run("make \"log [] "
+                    "setevent \"onclick [wait 30 make \"log lput \"click :log] "
+                    "setevent \"onleftup [make \"log lput \"up :log] "
+                    "setevent \"onmouseleave [make \"log lput \"leave :log]")
+                  .error,
+              std::nullopt);
+    tTestSink sink;
+    auto record = std::make_shared<tLogoGrObject>(&w.main(), sink, nullptr);
+    record->click();
+    record->mouseEnter();
+    record->mouseLeave(); // cancels the enter
+    record->mouseLeave(); // waits
+    record->mouseMove({1, 1}, 0);
+    record->buttonRelease(kLeftButton, {1, 1}, 0);
+    EXPECT_TRUE(record->busy());
+    ASSERT_TRUE(eventually([&] { return !record->busy(); }));
+    // The release goes first, then the leave; the move was dropped.
+    ASSERT_TRUE(eventually([&] { return w.run("show :log").output == "[click up leave]\n"; }))
+        << w.run("show :log").output;
+    // Events that keep coming while processes end race with the completions: none is lost for good.
+    for (int i = 0; i < 50; ++i) {
+        record->mouseEnter();
+        record->mouseLeave();
+        record->click();
+    }
+    ASSERT_TRUE(eventually([&] { return !record->busy(); }));
+    EXPECT_TRUE(w.reports().empty());
+}
