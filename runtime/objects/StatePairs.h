@@ -14,6 +14,7 @@ class tmultiobject;
 enum class tStateMode : uint8_t {
     creation, // the pairs of a creation list ("initList")
     saved,    // a saved state being loaded (".new", "newclass")
+    state,    // "setstate": the name pair renames the object
 };
 
 // The list holds names and values alternately; the object is the current object while they apply.
