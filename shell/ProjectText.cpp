@@ -13,7 +13,9 @@
 #include "core/values/LogoValues.h"
 #include "core/values/TextParts.h"
 #include "core/values/ValueSettings.h"
+#include "core/values/ValuePools.h"
 #include "runtime/MainObj.h"
+#include "runtime/objects/ObjectNames.h"
 
 #include <utility>
 
@@ -181,7 +183,8 @@ void LoadProjectText(tProcessState& ps, std::string_view text, int32_t pieceElem
         if (instruction.definition) {
             tlogoobject* owner = main;
             if (!instruction.owner.empty()) {
-                owner = main->ObjectNamed(Intern(instruction.owner));
+                tValue path(makeWord(instruction.owner));
+                owner = resolveObject(main, path.get(), false, tResolveMode::quiet);
                 if (!owner)
                     throw eLogoException(erNoObject, instruction.owner);
             }

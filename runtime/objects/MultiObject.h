@@ -152,6 +152,8 @@ public:
     virtual tcontainerobject* asContainer() { return nullptr; }
     virtual bool isPage() const { return false; }
     virtual bool isWindowKind() const { return false; } // main or split window
+    // What "create" does for the kind (plain objects: nothing).
+    virtual void CreateOperation() {}
     // After the creation steps (the create procedure has run, the variables are copied).
     virtual void AfterCreation() {}
     // Once the object is registered in its container, for "new" (visible kinds show themselves).
