@@ -3,6 +3,7 @@
 #include "core/errors/LogoException.h"
 #include "core/names/CodeTable.h"
 #include "core/names/DictionaryLookup.h"
+#include "runtime/objects/Creation.h"
 #include "runtime/objects/MultiObject.h"
 
 #include <algorithm>
@@ -30,6 +31,11 @@ void writeProperty(const tPropertyAccess& access, tmultiobject* object, tlogoobj
         throw eLogoException::withCulpritCode(erNoProperty, PropertyRow(access.row).setterCode);
     access.set(object, value);
 }
+
+const bool gCopierInstalled = [] {
+    setPropertyEntryCopier(copyPropertyEntries);
+    return true;
+}();
 
 } // namespace
 
@@ -116,31 +122,23 @@ void registerProperty(tmultiobject* object, int row, tPropertyGetter get, tPrope
         for (tNameCode s : setters)
             if (s != r.setterCode)
                 methods.Add(new tPseudoVarCommand(s, access, false));
-    if (object->isInstance() || object->propertyClass == false)
-        object->ownVariables().Add(new tPseudoVarDesc(r.nameCode, access, object));
-    else
+    if (object->propertyClass)
         object->ownVariables().Add(new tPseudoVarPrototype(r.nameCode, access, object));
+    else
+        object->ownVariables().Add(new tPseudoVarDesc(r.nameCode, access, object));
 }
 
-void copyPropertyEntries(tmultiobject* object)
+void copyPropertyEntries(tmultiobject* propertyClass, tmultiobject* object)
 {
-    std::vector<tmultiobject*> line;
-    for (tmultiobject* p = object->firstParent(); p && line.size() < 10000; p = p->firstParent())
-        line.push_back(p);
-    std::reverse(line.begin(), line.end()); // the furthest first: nearer classes override
-    for (tmultiobject* cls : line) {
-        if (!cls->propertyClass)
-            continue;
-        std::vector<tPseudoVarDesc*> entries;
-        cls->ownVariables().ForEachInOrder([&](tTabDesc* d) {
-            if (tPseudoVarDesc* p = asProperty(d))
-                entries.push_back(p);
-        });
-        for (tPseudoVarDesc* p : entries) {
-            auto* copy = new tPseudoVarDesc(p->code, p->access, object);
-            copy->flags = p->flags;
-            object->ownVariables().Add(copy);
-        }
+    std::vector<tPseudoVarDesc*> entries;
+    propertyClass->ownVariables().ForEachInOrder([&](tTabDesc* d) {
+        if (tPseudoVarDesc* p = asProperty(d))
+            entries.push_back(p);
+    });
+    for (tPseudoVarDesc* p : entries) {
+        auto* copy = new tPseudoVarDesc(p->code, p->access, object);
+        copy->flags = p->flags;
+        object->ownVariables().Add(copy);
     }
 }
 

@@ -79,9 +79,9 @@ void registerProperty(tmultiobject* object, int row, tPropertyGetter get, tPrope
 // The property entry of a variable-table entry, or nullptr for a plain variable.
 tPseudoVarDesc* asProperty(tTabDesc* entry);
 
-// Creation: the property entries of every property class on the first-parent line (from the furthest to
-// the nearest) become entries of the new object, bound to it.
-void copyPropertyEntries(tmultiobject* object);
+// Creation: the property entries of a property class on the new object's first-parent line become
+// entries of the new object, bound to it (the creation calls it from the furthest class to the nearest).
+void copyPropertyEntries(tmultiobject* propertyClass, tmultiobject* object);
 
 // The object's own property entry whose row lists the name among its further names; nullptr when none.
 tPseudoVarDesc* propertyByFurtherName(tmultiobject* object, tNameCode code);
