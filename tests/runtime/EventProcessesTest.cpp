@@ -7,6 +7,7 @@
 #include "core/values/ValuePools.h"
 #include "runtime/MainObj.h"
 #include "runtime/events/EventProcesses.h"
+#include "runtime/objects/MultiObject.h"
 #include "runtime/processes/LogoProcess.h"
 #include "shell/Runtime.h"
 #include "tests/support/RuntimeWorld.h"
@@ -156,5 +157,44 @@ TEST_F(EventProcessesTest, RecordEventsStartProcessesOneAtATime)
         record->click();
     }
     ASSERT_TRUE(eventually([&] { return !record->busy(); }));
+    EXPECT_TRUE(w.reports().empty());
+}
+
+TEST_F(EventProcessesTest, ToolActionsTakeTheirPagesWhoListAndAUniqueName)
+{
+    ASSERT_EQ(w.run("ignore newclass [] \"tool [event'ontool [print processname print who]] "
+                    "ignore new \"tool [name pen] ignore newclass [] \"target [] ignore new \"target [name rock]")
+                  .error,
+              std::nullopt);
+    static tmultiobject* gRock = nullptr;
+    gRock = w.main().child(Intern("rock"));
+    setPageContextLookup([](tlogoobject*, tLogoTab*& table, std::vector<tValue>& who) {
+        table = nullptr;
+        who = {tValue(gRock)};
+        return true;
+    });
+    std::atomic<int> done{0};
+    tProcessGrEventSink::startToolAction(gRock, w.main().child(Intern("pen")), [&] { ++done; });
+    ASSERT_TRUE(eventually([&] { return done.load() == 1; }));
+    setPageContextLookup(nullptr);
+    EXPECT_EQ(w.output(), "@toolaction\nrock\n");
+}
+
+TEST_F(EventProcessesTest, ErasingAnObjectEndsItsRunningHandler)
+{
+    ASSERT_EQ(w.run("ignore newclass [] \"ball [event'onclick [forever [wait 1]] event'onchange [wait 100000]] "
+                    "ignore new \"ball [name b1] ignore new \"ball [name b2]")
+                  .error,
+              std::nullopt);
+    tmultiobject* b1 = w.main().child(Intern("b1"));
+    tmultiobject* b2 = w.main().child(Intern("b2"));
+    auto looping = fireEvent({.object = b1, .event = Intern("onclick")});
+    auto waiting = fireEvent({.object = b2, .event = Intern("onchange")});
+    ASSERT_TRUE(eventually([&] { return looping->started() && waiting->started(); }));
+    // The handler of b2 runs as b2: erasing it from another process ends that process.
+    const tRunResult r = w.run("eraseobject \"b1 eraseobject \"b2 print object? \"b1", false);
+    EXPECT_EQ(r.error, std::nullopt) << r.message;
+    EXPECT_EQ(r.output, "false\n");
+    EXPECT_TRUE(eventually([&] { return looping->finished() && waiting->finished(); }));
     EXPECT_TRUE(w.reports().empty());
 }
