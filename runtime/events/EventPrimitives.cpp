@@ -8,6 +8,7 @@
 #include "runtime/PrimitiveFamily.h"
 #include "runtime/events/EventProcesses.h"
 #include "runtime/objects/MultiObject.h"
+#include "runtime/objects/ObjectArgs.h"
 #include "runtime/properties/QualifiedNames.h"
 
 namespace zembrio {
@@ -16,17 +17,12 @@ namespace {
 
 tmultiobject* currentObject(tArgs& a)
 {
-    tmultiobject* o = currentMultiObject(a.ps);
-    if (!o)
-        throw eLogoException(erNoObject);
-    return o;
+    return &currentObjectOf(a.ps);
 }
 
 tNameCode eventName(tlogoobject* input)
 {
-    if (input->IsWord() && input->IsEmpty())
-        throw eLogoException(erEmptyWord, input);
-    return input->AsNameCode();
+    return nameInput(input);
 }
 
 tlogoobject* setevent(tArgs& a)

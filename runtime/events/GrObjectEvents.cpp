@@ -223,39 +223,23 @@ void tLogoGrObject::click()
     perform(action);
 }
 
-void tLogoGrObject::mouseLeave()
+// An enter and a leave that wait cancel each other: a leave while an enter waits drops both.
+void tLogoGrObject::crossing(bool enter)
 {
     tAction action;
     {
         std::lock_guard lock(recordsLock());
         if (m_busy) {
-            // A leave cancels the enter that waits; else it waits itself.
-            if (m_pendingEnter)
-                m_pendingEnter = false;
+            bool& opposite = enter ? m_pendingLeave : m_pendingEnter;
+            bool& same = enter ? m_pendingEnter : m_pendingLeave;
+            if (opposite)
+                opposite = false;
             else
-                m_pendingLeave = true;
+                same = true;
             return;
         }
         m_busy = true;
-        action.event = eventCode("\xB7onMouseLeave");
-    }
-    perform(action);
-}
-
-void tLogoGrObject::mouseEnter()
-{
-    tAction action;
-    {
-        std::lock_guard lock(recordsLock());
-        if (m_busy) {
-            if (m_pendingLeave)
-                m_pendingLeave = false;
-            else
-                m_pendingEnter = true;
-            return;
-        }
-        m_busy = true;
-        action.event = eventCode("\xB7onMouseEnter");
+        action.event = eventCode(enter ? "\xB7onMouseEnter" : "\xB7onMouseLeave");
     }
     perform(action);
 }

@@ -90,8 +90,8 @@ public:
     void buttonRelease(int button, tPoint at, int shift);
     void mouseMove(tPoint at, int shift);
     void click();
-    void mouseEnter();
-    void mouseLeave();
+    void mouseEnter() { crossing(true); }
+    void mouseLeave() { crossing(false); }
 
     tlogoobject* object() const { return m_object; }
 
@@ -110,6 +110,7 @@ public:
 private:
     struct tAction;
     void perform(tAction& action);
+    void crossing(bool enter);
     void completion();
     tGrEventSink::tDone completionOfThis();
     bool insideSizingGrip(tPoint at);

@@ -10,6 +10,7 @@
 #include "runtime/PrimitiveFamily.h"
 #include "runtime/objects/Destruction.h"
 #include "runtime/objects/MultiObject.h"
+#include "runtime/objects/ObjectArgs.h"
 #include "runtime/objects/ObjectVariables.h"
 #include "runtime/properties/PropertyDescriptors.h"
 #include "runtime/properties/PropertyLists.h"
@@ -25,10 +26,7 @@ constexpr const char* kLineBreak = "\r\n";
 
 tmultiobject* currentObject(tProcessState& ps)
 {
-    tmultiobject* o = currentMultiObject(ps);
-    if (!o)
-        throw eLogoException(erNoObject);
-    return o;
+    return &currentObjectOf(ps);
 }
 
 // Each name of the input (a word, or a list of words) read with its kind.

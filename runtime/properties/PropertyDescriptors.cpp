@@ -5,20 +5,13 @@
 #include "core/names/DictionaryLookup.h"
 #include "runtime/objects/Creation.h"
 #include "runtime/objects/MultiObject.h"
+#include "runtime/objects/ObjectArgs.h"
 
 #include <algorithm>
 
 namespace zembrio {
 
 namespace {
-
-tmultiobject* currentOrFail(tProcessState& ps)
-{
-    tmultiobject* o = currentMultiObject(ps);
-    if (!o)
-        throw eLogoException(erNoObject);
-    return o;
-}
 
 tlogoobject* readProperty(const tPropertyAccess& access, tmultiobject* object)
 {
@@ -39,21 +32,11 @@ const bool gCopierInstalled = [] {
 
 } // namespace
 
-tPseudoVarGetter::tPseudoVarGetter(tNameCode code_, tPropertyRef access_, bool isProtected)
-    : tProcDesc(code_, 0, false), access(std::move(access_)), m_protected(isProtected)
-{
-}
-
 void tPseudoVarGetter::Call(tProcessState& ps, int32_t n)
 {
-    tValue value(readProperty(*access, currentOrFail(ps)));
+    tValue value(readProperty(*access, &currentObjectOf(ps)));
     ps.stack.DropN(n);
     ps.stack.Push(value.get());
-}
-
-tPseudoVarCommand::tPseudoVarCommand(tNameCode code_, tPropertyRef access_, bool isProtected)
-    : tProcDesc(code_, 1, false), access(std::move(access_)), m_protected(isProtected)
-{
 }
 
 void tPseudoVarCommand::Call(tProcessState& ps, int32_t n)
@@ -61,7 +44,7 @@ void tPseudoVarCommand::Call(tProcessState& ps, int32_t n)
     if (n < 1)
         throw eLogoException::withCulpritCode(erNotEnoughInputs, code);
     tArgs args(ps, n);
-    writeProperty(*access, currentOrFail(ps), args[0]);
+    writeProperty(*access, &currentObjectOf(ps), args[0]);
     ps.stack.ReplaceTop(n, nullptr);
 }
 
@@ -170,9 +153,8 @@ void removeProperty(tmultiobject* object, tPseudoVarDesc* entry)
     tLogoTab& methods = object->ownMethods();
     for (tNameCode c : codes) {
         tTabDesc* d = methods.Lookup(c);
-        auto* g = dynamic_cast<tPseudoVarGetter*>(d);
-        auto* s = dynamic_cast<tPseudoVarCommand*>(d);
-        if ((g && g->access == access) || (s && s->access == access))
+        auto* proc = dynamic_cast<tPropertyProc*>(d);
+        if (proc && proc->access == access)
             methods.Remove(c);
     }
 }

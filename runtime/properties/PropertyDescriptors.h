@@ -25,11 +25,14 @@ struct tPropertyAccess {
 };
 using tPropertyRef = std::shared_ptr<const tPropertyAccess>;
 
-// The getter procedure of the current object's property; protected under the property's own name.
-class tPseudoVarGetter : public tProcDesc {
+// The getter and setter procedures of a property share its access; those under the property's own
+// names are protected (they may be neither erased nor redefined).
+class tPropertyProc : public tProcDesc {
 public:
-    tPseudoVarGetter(tNameCode code, tPropertyRef access, bool isProtected);
-    void Call(tProcessState& ps, int32_t n) override;
+    tPropertyProc(tNameCode code, int32_t inputs, tPropertyRef access, bool isProtected)
+        : tProcDesc(code, inputs, false), access(std::move(access)), m_protected(isProtected)
+    {
+    }
     bool MayReplace(bool) override { return !m_protected; }
     const tPropertyRef access;
 
@@ -37,16 +40,24 @@ private:
     bool m_protected;
 };
 
-// The setter command.
-class tPseudoVarCommand : public tProcDesc {
+// The getter: outputs the current object's property.
+class tPseudoVarGetter : public tPropertyProc {
 public:
-    tPseudoVarCommand(tNameCode code, tPropertyRef access, bool isProtected);
+    tPseudoVarGetter(tNameCode code, tPropertyRef access, bool isProtected)
+        : tPropertyProc(code, 0, std::move(access), isProtected)
+    {
+    }
     void Call(tProcessState& ps, int32_t n) override;
-    bool MayReplace(bool) override { return !m_protected; }
-    const tPropertyRef access;
+};
 
-private:
-    bool m_protected;
+// The setter command.
+class tPseudoVarCommand : public tPropertyProc {
+public:
+    tPseudoVarCommand(tNameCode code, tPropertyRef access, bool isProtected)
+        : tPropertyProc(code, 1, std::move(access), isProtected)
+    {
+    }
+    void Call(tProcessState& ps, int32_t n) override;
 };
 
 // The variable-table entry of a property bound to one object: reading asks the getter, writing the

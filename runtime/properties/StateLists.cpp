@@ -12,6 +12,7 @@
 #include "runtime/PrimitiveFamily.h"
 #include "core/values/ValuePools.h"
 #include "runtime/objects/MultiObject.h"
+#include "runtime/objects/ObjectArgs.h"
 #include "runtime/objects/ObjectNames.h"
 #include "runtime/objects/ObjectVariables.h"
 #include "runtime/objects/StatePairs.h"
@@ -24,10 +25,7 @@ namespace {
 
 tmultiobject* currentObject(tProcessState& ps)
 {
-    tmultiobject* o = currentMultiObject(ps);
-    if (!o)
-        throw eLogoException(erNoObject);
-    return o;
+    return &currentObjectOf(ps);
 }
 
 // Renames the object in its container's objects table.
