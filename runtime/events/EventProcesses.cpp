@@ -96,6 +96,8 @@ std::shared_ptr<tLogoEventProcess> fireEvent(tEventStart start)
         name = uniqueProcessName(name);
     auto process = std::make_shared<tLogoEventProcess>(std::move(name), start.event, std::move(lookup));
     process->object = start.object;
+    tLogoprocess* creator = currentLogoProcess();
+    process->commander = start.commander ? start.commander : creator ? creator->commander : nullptr;
     process->completion = std::move(start.done);
     process->parameterName = start.parameterName;
     process->parameterValue = std::move(start.parameterValue);
@@ -132,7 +134,7 @@ void runEventHere(tProcessState& ps, tlogoobject* object, tNameCode event, tlogo
 
 void tProcessGrEventSink::startEvent(tlogoobject* object, tNameCode event, tDone done)
 {
-    fireEvent({.object = object, .event = event, .done = std::move(done)});
+    fireEvent({.object = object, .event = event, .done = std::move(done), .commander = commander});
 }
 
 void tProcessGrEventSink::startAutoDrag(tlogoobject* object, tDone done)
@@ -144,6 +146,7 @@ void tProcessGrEventSink::startAutoDrag(tlogoobject* object, tDone done)
         RunTopLevel(ps, [&] { RunText(ps, line); });
     });
     process->object = object;
+    process->commander = commander;
     process->completion = std::move(done);
     tLogoprocess::start(process);
 }

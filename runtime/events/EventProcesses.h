@@ -15,6 +15,7 @@
 
 namespace zembrio {
 
+class tCommander;
 class tLogoEventProcess;
 class tmultiobject;
 
@@ -30,6 +31,7 @@ struct tEventStart {
     std::string name;              // the process's name when not "@" + object name + event name
     bool uniqueName = false;       // a suffix 1, 2, … when a process of the name exists
     bool pageContext = false;      // the nearest page around the object lends its who list and table
+    tCommander* commander = nullptr; // the creating process's commander when none, else the default one
     // Looks the handler up when the process runs (the GUI thread never touches Logo values); the event
     // chain's handler when none is given.
     std::function<tValue(tlogoobject* object, tNameCode event)> lookup;
@@ -62,6 +64,8 @@ public:
     void startAutoDrag(tlogoobject* object, tDone done) override;
     // The tool button's "onTool" handler runs as the object in "@toolaction".
     static void startToolAction(tlogoobject* object, tlogoobject* toolButton, tDone done);
+
+    tCommander* commander = nullptr; // where the processes report errors; the default commander when none
 };
 
 } // namespace zembrio

@@ -9,8 +9,8 @@
 #include "core/values/LogoValues.h"
 #include "core/values/NumberText.h"
 #include "core/values/TextParts.h"
-#include "runtime/PrimitiveFamily.h"
 #include "core/values/ValuePools.h"
+#include "runtime/PrimitiveFamily.h"
 #include "runtime/objects/MultiObject.h"
 #include "runtime/objects/ObjectArgs.h"
 #include "runtime/objects/ObjectNames.h"
@@ -33,12 +33,12 @@ void rename(tmultiobject* object, tlogoobject* value)
 {
     std::string name;
     value->AsText(name);
-    if (sameName(name, object->name()) && name.size() == object->name().size())
+    if (name == object->name())
         return;
     tcontainerobject* place = object->container();
     if (!validObjectName(name) || (place && !place->acceptsName(name)))
         throw eLogoException(erInvalidObjName, value);
-    if (place && place->child(Intern(name)))
+    if (tmultiobject* other = place ? place->child(Intern(name)) : nullptr; other && other != object)
         throw eLogoException(erObjNameDuplicate, value);
     tValue keep(object); // the table's reference goes while it is out
     if (place)

@@ -5,6 +5,7 @@
 #include "core/names/NameTable.h"
 #include "core/process/ProcessState.h"
 #include "core/values/ValuePools.h"
+#include "runtime/Commander.h"
 #include "runtime/MainObj.h"
 #include "runtime/events/EventProcesses.h"
 #include "runtime/objects/MultiObject.h"
@@ -16,6 +17,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 using namespace zembrio;
@@ -57,6 +59,29 @@ public:
     bool hasEvent(tlogoobject*, tNameCode) override { return false; }
     bool containerFrozen(tlogoobject*) override { return false; }
     void markProjectChanged() override {}
+};
+
+// Keeps the reports of the processes it is given to.
+class tReports : public tCommander {
+public:
+    void Print(const std::string&) override {}
+    void Status(const std::string&) override {}
+    std::string ReadInput() override { return {}; }
+    void ReportError(std::exception& error) override
+    {
+        const tErrorReport r = describeError(error);
+        std::lock_guard lock(m_mutex);
+        m_reports.push_back(r.caption + ": " + r.text);
+    }
+    std::vector<std::string> all()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_reports;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::string> m_reports;
 };
 
 } // namespace
@@ -138,6 +163,8 @@ TEST_F(EventProcessesTest, RecordEventsStartProcessesOneAtATime)
                   .error,
               std::nullopt);
     tTestSink sink;
+    tReports reports;
+    sink.commander = &reports;
     auto record = std::make_shared<tLogoGrObject>(&w.main(), sink, nullptr);
     record->click();
     record->mouseEnter();
@@ -157,7 +184,7 @@ TEST_F(EventProcessesTest, RecordEventsStartProcessesOneAtATime)
         record->click();
     }
     ASSERT_TRUE(eventually([&] { return !record->busy(); }));
-    EXPECT_TRUE(w.reports().empty());
+    EXPECT_TRUE(reports.all().empty());
 }
 
 TEST_F(EventProcessesTest, ToolActionsTakeTheirPagesWhoListAndAUniqueName)
@@ -188,13 +215,30 @@ TEST_F(EventProcessesTest, ErasingAnObjectEndsItsRunningHandler)
               std::nullopt);
     tmultiobject* b1 = w.main().child(Intern("b1"));
     tmultiobject* b2 = w.main().child(Intern("b2"));
-    auto looping = fireEvent({.object = b1, .event = Intern("onclick")});
-    auto waiting = fireEvent({.object = b2, .event = Intern("onchange")});
+    tReports reports;
+    auto looping = fireEvent({.object = b1, .event = Intern("onclick"), .commander = &reports});
+    auto waiting = fireEvent({.object = b2, .event = Intern("onchange"), .commander = &reports});
     ASSERT_TRUE(eventually([&] { return looping->started() && waiting->started(); }));
     // The handler of b2 runs as b2: erasing it from another process ends that process.
     const tRunResult r = w.run("eraseobject \"b1 eraseobject \"b2 print object? \"b1", false);
     EXPECT_EQ(r.error, std::nullopt) << r.message;
     EXPECT_EQ(r.output, "false\n");
     EXPECT_TRUE(eventually([&] { return looping->finished() && waiting->finished(); }));
-    EXPECT_TRUE(w.reports().empty());
+    EXPECT_TRUE(reports.all().empty());
+}
+
+TEST_F(EventProcessesTest, AnErrorInAHandlerEndsItsProcessAndIsReported)
+{
+    ASSERT_EQ(w.run("setevent \"onclick [print \"before nosuch print \"after]").error, std::nullopt);
+    std::atomic<int> done{0};
+    tReports reports;
+    auto p = fireEvent(
+        {.object = &w.main(), .event = Intern("onclick"), .done = [&] { ++done; }, .commander = &reports});
+    p->waitUntilFinished();
+    EXPECT_EQ(w.output(), "before\n");
+    EXPECT_EQ(done.load(), 1); // a record's completion still runs: the object keeps its events
+    const std::vector<std::string> shown = reports.all();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("nosuch"), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find("@mainonclick"), std::string::npos) << shown[0];
 }
