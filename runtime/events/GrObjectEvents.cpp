@@ -82,9 +82,20 @@ void tLogoGrObject::perform(tAction& action)
 bool tLogoGrObject::insideSizingGrip(tPoint at)
 {
     const tPoint size = m_control->size();
-    const int side_x = std::min(24, std::max(8, size.x / 10));
-    const int side_y = std::min(24, std::max(8, size.y / 10));
-    return at.x >= size.x - side_x && at.y >= size.y - side_y && at.x < size.x && at.y < size.y;
+    const int sideX = std::min(24, std::max(8, size.x / 10));
+    const int sideY = std::min(24, std::max(8, size.y / 10));
+    return at.x >= size.x - sideX && at.y >= size.y - sideY && at.x < size.x && at.y < size.y;
+}
+
+// Moving or sizing by mouse: the control takes the mouse and remembers where everything began.
+void tLogoGrObject::beginMouseTracking(tPoint at, int cursor)
+{
+    m_control->setCapture(true);
+    m_startMouse = at;
+    m_startPosition = m_control->position();
+    m_startSize = m_control->size();
+    m_savedCursor = m_control->cursor();
+    m_control->setCursor(cursor);
 }
 
 void tLogoGrObject::buttonPress(int button, tPoint at, int shift)
@@ -106,22 +117,12 @@ void tLogoGrObject::buttonPress(int button, tPoint at, int shift)
         } else if (m_control && button == kRightButton && (shift & kShiftKey) && m_movable && !frozen) {
             action.markChanged = true;
             m_moving = true;
-            m_control->setCapture(true);
-            m_startMouse = at;
-            m_startPosition = m_control->position();
-            m_startSize = m_control->size();
-            m_savedCursor = m_control->cursor();
-            m_control->setCursor(kMovingCursor);
+            beginMouseTracking(at, kMovingCursor);
         } else if (m_control && button == kRightButton && (shift & kCtrlKey) && m_resizable && !frozen &&
                    insideSizingGrip(at)) {
             action.markChanged = true;
             m_resizing = true;
-            m_control->setCapture(true);
-            m_startMouse = at;
-            m_startPosition = m_control->position();
-            m_startSize = m_control->size();
-            m_savedCursor = m_control->cursor();
-            m_control->setCursor(kSizingCursor);
+            beginMouseTracking(at, kSizingCursor);
         } else {
             m_busy = true;
             if (button == kLeftButton && (shift & kDoubleClick)) {

@@ -114,6 +114,7 @@ private:
     void completion();
     tGrEventSink::tDone completionOfThis();
     bool insideSizingGrip(tPoint at);
+    void beginMouseTracking(tPoint at, int cursor);
 
     tGrControl* const m_control;
     tlogoobject* const m_object;
