@@ -8,6 +8,8 @@
 #include "core/values/TextParts.h"
 #include "core/values/ValuePools.h"
 
+#include <algorithm>
+
 namespace zembrio {
 
 namespace {
@@ -79,6 +81,12 @@ void tTableGroup::put(std::string_view property, tlogoobject* value)
         pair->value = kept;
         return;
     }
+    if (m_end == m_slots.size() && size_t(m_used) < m_end) {
+        // Full of holes: close them up (the pairs keep their order), so that a list whose pairs come and
+        // go does not grow for ever.
+        std::stable_partition(m_slots.begin(), m_slots.begin() + ptrdiff_t(m_end), [](auto& p) { return bool(p.value); });
+        m_end = size_t(m_used);
+    }
     if (m_end == m_slots.size()) {
         reserveInSteps(m_slots);
         m_slots.emplace_back();
@@ -94,6 +102,8 @@ bool tTableGroup::remove(std::string_view property)
         return false;
     *pair = {};
     --m_used;
+    while (m_end > 0 && !m_slots[m_end - 1].value)
+        --m_end; // the next pair goes right after the last one used
     return true;
 }
 

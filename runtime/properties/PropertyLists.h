@@ -31,6 +31,7 @@ public:
     void put(std::string_view property, tlogoobject* value);
     bool remove(std::string_view property);
     bool empty() const { return m_used == 0; }
+    size_t slotCount() const { return m_slots.size(); } // used and free
     // The pairs in slot order, free slots skipped.
     void forEach(const std::function<void(const tPair&)>& visit) const;
 
@@ -39,7 +40,7 @@ private:
     std::string m_name;
     std::vector<tPair> m_slots; // grows by 10 slots at a time
     int32_t m_used = 0;         // pairs held
-    size_t m_end = 0;           // one past the last slot ever used
+    size_t m_end = 0;           // one past the last slot in use
 };
 
 // The table of all property lists. Touched only under the interpreter lock.

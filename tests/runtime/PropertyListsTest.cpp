@@ -24,3 +24,14 @@ TEST(PropertyListsTest, SavedLinesRebuildEveryNonEmptyList)
     EXPECT_EQ(w.run("show plist \"fruit show plist \"|two words|").output,
               "[taste [sweet and sour cream]]\n[n 1]\n");
 }
+
+TEST(PropertyListsTest, PairsThatComeAndGoKeepTheOrderAndDoNotGrowTheList)
+{
+    tRuntimeWorld w;
+    const tRunResult r = w.run("pprop \"l \"a 1 pprop \"l \"keep 0 "
+                               "repeat 2000 [pprop \"l \"b 2 remprop \"l \"a pprop \"l \"a 1 remprop \"l \"b] "
+                               "pprop \"l \"c 3 remprop \"l \"keep pprop \"l \"d 4 show plist \"l");
+    EXPECT_EQ(r.output, "[a 1 c 3 d 4]\n");
+    ASSERT_NE(propertyLists().find("l"), nullptr);
+    EXPECT_LE(propertyLists().find("l")->slotCount(), 20u);
+}
