@@ -164,6 +164,7 @@ void LoadProjectText(tProcessState& ps, std::string_view text, int32_t pieceElem
 {
     tMainLogoObject* main = mainObject();
     tScopedSetting<tlogoobject*> asMain(ps.currentObject, main);
+    const tObjectNumberingScope numbering; // "#n" counts the objects this load makes
     // An error can leave an output or a stop behind; whatever runs next must not see it.
     struct tClearSignals {
         tProcessState& ps;

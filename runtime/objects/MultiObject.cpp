@@ -187,6 +187,11 @@ tmultiobject* tmultiobject::firstObject()
     return gFirstObject;
 }
 
+uint64_t tmultiobject::lastCreationNumber()
+{
+    return gCreationCounter;
+}
+
 std::vector<tmultiobject*> tmultiobject::behaviours() const
 {
     std::vector<tmultiobject*> out;

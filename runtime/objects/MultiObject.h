@@ -171,6 +171,8 @@ public:
 
     // The global list of all objects, in creation order.
     static tmultiobject* firstObject();
+    // The creation number of the newest object made so far.
+    static uint64_t lastCreationNumber();
     tmultiobject* nextObject() const { return m_nextObject; }
 
 protected:

@@ -25,7 +25,9 @@ struct tSpecialCodes {
 };
 
 tSpecialCodes gSpecial;
-tmultiobject* gNumberingBase = nullptr;
+// Objects with a creation number above this one count for "#n" (0: all); set while a load runs.
+uint64_t gNumberingStart = 0;
+bool gLoadNumbering = false;
 tBehaviourEventRunner gBehaviourRunner = nullptr;
 
 void addSpellings(std::string_view key, tSpecial kind)
@@ -103,9 +105,8 @@ tmultiobject* numbered(tNameCode code, bool raise)
 {
     const uint64_t n = code - kFirstAnonymousCode;
     uint64_t i = 0;
-    tmultiobject* start = gNumberingBase && gNumberingBase->alive() ? gNumberingBase : tmultiobject::firstObject();
-    for (tmultiobject* o = start; o; o = o->nextObject()) {
-        if (o == mainObject())
+    for (tmultiobject* o = tmultiobject::firstObject(); o; o = o->nextObject()) {
+        if (o == mainObject() || o->creationNumber() <= gNumberingStart)
             continue;
         if (++i == n)
             return o;
@@ -194,9 +195,20 @@ bool validObjectName(const std::string& name)
     return !isAnonymousCode(Intern(name)); // "#n" names address objects by number
 }
 
-void setObjectNumberingBase(tmultiobject* first)
+tObjectNumberingScope::tObjectNumberingScope() : m_outermost(!gLoadNumbering)
 {
-    gNumberingBase = first;
+    if (!m_outermost)
+        return;
+    gLoadNumbering = true;
+    gNumberingStart = tmultiobject::lastCreationNumber();
+}
+
+tObjectNumberingScope::~tObjectNumberingScope()
+{
+    if (!m_outermost)
+        return;
+    gLoadNumbering = false;
+    gNumberingStart = 0;
 }
 
 void setBehaviourEventRunner(tBehaviourEventRunner runner)

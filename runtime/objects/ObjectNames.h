@@ -26,8 +26,17 @@ tmultiobject* resolveObject(tmultiobject* from, tlogoobject* reference, bool req
 // Whether a text may name an object: not empty, no apostrophe, not a number.
 bool validObjectName(const std::string& name);
 
-// "#n" numbering: objects created from this one on are counted (a load in progress); nullptr: all.
-void setObjectNumberingBase(tmultiobject* first);
+// "#n" counts every object; while a load runs, only the objects made since the outermost load began.
+class tObjectNumberingScope {
+public:
+    tObjectNumberingScope();
+    ~tObjectNumberingScope();
+    tObjectNumberingScope(const tObjectNumberingScope&) = delete;
+    tObjectNumberingScope& operator=(const tObjectNumberingScope&) = delete;
+
+private:
+    bool m_outermost;
+};
 
 // Runs "onAddBehaviour" / "onDeleteBehaviour" of the behaviour for the object, synchronously. The event
 // machinery may install its own runner; the default runs the handler found along the behaviour's event
