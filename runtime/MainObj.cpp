@@ -7,7 +7,9 @@
 #include "core/values/ValuePools.h"
 #include "runtime/Options.h"
 #include "runtime/PrimitiveFamily.h"
+#include "runtime/objects/Destruction.h"
 #include "runtime/processes/LogoProcess.h"
+#include "runtime/properties/PropertyLists.h"
 
 #include <chrono>
 
@@ -30,11 +32,11 @@ tMainLogoObject* mainObject()
     return gMainObject;
 }
 
-tMainLogoObject::tMainLogoObject() : m_ownVariables(this)
+tMainLogoObject::tMainLogoObject()
 {
     refCount = 1; // the runtime holds it until the end
-    methodTable = new tLogoTab(this);
     gMainObject = this;
+    resetPropertyLists();
     initialiseTables();
     m_timers.push_back({"0", nowMilliseconds()});
 }
@@ -43,19 +45,20 @@ tMainLogoObject::~tMainLogoObject()
 {
     if (gMainObject == this)
         gMainObject = nullptr;
+    destroyAllObjects();
     m_output.reset();
-    delete methodTable;
-    methodTable = nullptr;
+    resetPropertyLists();
 }
 
 void tMainLogoObject::initialiseTables()
 {
     const bool wasRegistering = registeringBuiltins();
     setRegisteringBuiltins(true);
-    m_ownVariables.SetValue(fixedCodes().childDestination, tValue(makeInt(0)).get());
+    setName(primaryName("class", "main"));
+    ownVariables().SetValue(fixedCodes().childDestination, tValue(makeInt(0)).get());
     registerCatalogue(*methodTable);
-    m_ownVariables.SetValue(fixedCodes().namePrefix, tValue(makeWord(primaryName("prefix", "main"))).get());
-    m_ownVariables.SetValue(fixedCodes().fileName, tValue(makeWord("")).get());
+    ownVariables().SetValue(fixedCodes().namePrefix, tValue(makeWord(primaryName("prefix", "main"))).get());
+    ownVariables().SetValue(fixedCodes().fileName, tValue(makeWord("")).get());
     setRegisteringBuiltins(wasRegistering);
 }
 
@@ -93,13 +96,16 @@ void tMainLogoObject::resetTimer(const std::string& name)
 void tMainLogoObject::Reset()
 {
     stopAllProcesses(false);
+    destroyAllObjects();
     m_output.reset();
-    m_ownVariables.RemoveAllUser(0);
+    ownVariables().RemoveAllUser(0);
     methodTable->RemoveAllUser(0);
+    ownEvents().RemoveAllUser(0);
     globalVariables().RemoveAllUser(0);
+    resetPropertyLists();
     m_timers.resize(1); // timer "0" keeps its start
     resetOptions();
-    m_ownVariables.SetValue(fixedCodes().fileName, tValue(makeWord("")).get());
+    ownVariables().SetValue(fixedCodes().fileName, tValue(makeWord("")).get());
 }
 
 } // namespace zembrio

@@ -3,9 +3,7 @@
 // process when it starts.
 #pragma once
 
-#include "core/eval/VariableTables.h"
-#include "core/names/MethodTable.h"
-#include "core/values/LogoObject.h"
+#include "runtime/objects/MultiObject.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,7 +14,7 @@ namespace zembrio {
 
 class tStream;
 
-class tMainLogoObject : public tlogoobject {
+class tMainLogoObject : public tcontainerobject {
 public:
     tMainLogoObject(); // builds the tables and registers the global primitives
     ~tMainLogoObject() override;
@@ -31,7 +29,7 @@ public:
     int64_t timerElapsed(const std::string& name);
     void resetTimer(const std::string& name);
 
-    // Empties the project: user procedures and variables go, built-ins stay.
+    // Empties the project: every object, user procedures and variables go, built-ins stay.
     void Reset();
 
 private:
@@ -41,7 +39,6 @@ private:
     };
     void initialiseTables();
 
-    tLogoVarTab m_ownVariables;
     std::unique_ptr<tStream> m_output;
     std::vector<tTimer> m_timers;
 };

@@ -13,7 +13,9 @@
 #include "core/values/LogoValues.h"
 #include "core/values/TextParts.h"
 #include "core/values/ValueSettings.h"
+#include "core/values/ValuePools.h"
 #include "runtime/MainObj.h"
+#include "runtime/objects/ObjectNames.h"
 
 #include <utility>
 
@@ -162,6 +164,7 @@ void LoadProjectText(tProcessState& ps, std::string_view text, int32_t pieceElem
 {
     tMainLogoObject* main = mainObject();
     tScopedSetting<tlogoobject*> asMain(ps.currentObject, main);
+    const tObjectNumberingScope numbering; // "#n" counts the objects this load makes
     // An error can leave an output or a stop behind; whatever runs next must not see it.
     struct tClearSignals {
         tProcessState& ps;
@@ -181,7 +184,8 @@ void LoadProjectText(tProcessState& ps, std::string_view text, int32_t pieceElem
         if (instruction.definition) {
             tlogoobject* owner = main;
             if (!instruction.owner.empty()) {
-                owner = main->ObjectNamed(Intern(instruction.owner));
+                tValue path(makeWord(instruction.owner));
+                owner = resolveObject(main, path.get(), false, tResolveMode::quiet);
                 if (!owner)
                     throw eLogoException(erNoObject, instruction.owner);
             }

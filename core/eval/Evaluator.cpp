@@ -36,31 +36,26 @@ private:
     bool m_level;
 };
 
-// A call through an object prefix runs with that object as the current one.
+// A call through an object prefix runs with that object as the current one. The object it ran as before
+// is kept in an ask frame, so that it is counted and an erase elsewhere cannot leave it dangling.
 class tTargetScope {
 public:
     tTargetScope(tProcessState& ps, tlogoobject* target) : m_ps(ps), m_target(target)
     {
         if (!target)
             return;
-        m_savedObject = ps.currentObject;
-        m_savedTable = ps.currentTable;
+        ps.pushAskFrame(false, false);
         ps.currentObject = target;
-        ps.currentTable = nullptr;
     }
     ~tTargetScope()
     {
-        if (!m_target)
-            return;
-        m_ps.currentObject = m_savedObject;
-        m_ps.currentTable = m_savedTable;
+        if (m_target)
+            m_ps.popAskFrame();
     }
 
 private:
     tProcessState& m_ps;
     tlogoobject* m_target;
-    tlogoobject* m_savedObject = nullptr;
-    tLogoTab* m_savedTable = nullptr;
 };
 
 [[noreturn, gnu::noinline, gnu::cold]] void stackExhausted()

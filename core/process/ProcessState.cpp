@@ -1,5 +1,6 @@
 #include "core/process/ProcessState.h"
 
+#include "core/errors/LogoException.h"
 #include "core/eval/VariableTables.h"
 #include "core/values/ValuePools.h"
 #include "platform/ProcessStack.h"
@@ -16,8 +17,60 @@ tProcessState::tProcessState() : locals(std::make_unique<tLogoLocaltab>()) {}
 
 tProcessState::~tProcessState()
 {
+    clearObjectContext();
     release(std::exchange(outputSlot, nullptr));
     stack.Clear();
+}
+
+void tProcessState::pushAskFrame(bool clearWho, bool countsAsAsk)
+{
+    if (askFrames.size() >= kMaxAskFrames)
+        throw eLogoException(erDeepAsk);
+    if (askFrames.capacity() == 0)
+        askFrames.reserve(kAskFrameCapacity);
+    tAskFrame& f = askFrames.emplace_back();
+    f.object = currentObject;
+    f.table = currentTable;
+    f.countsAsAsk = countsAsAsk;
+    if (clearWho) {
+        f.savedWho = true;
+        f.who = std::move(who);
+        f.hasWho = std::exchange(hasWho, false);
+        who.clear();
+    }
+    currentTable = nullptr;
+    if (countsAsAsk)
+        ++askDepth;
+}
+
+bool tProcessState::popAskFrame()
+{
+    if (askFrames.empty())
+        throw eLogoException(erInternPopWho);
+    tAskFrame& f = askFrames.back();
+    if (f.countsAsAsk)
+        --askDepth;
+    currentObject = f.object.get();
+    currentTable = f.table;
+    if (f.savedWho) {
+        who = std::move(f.who);
+        hasWho = f.hasWho;
+    }
+    const bool vanished = f.vanished;
+    askFrames.pop_back();
+    if (vanished)
+        requestStop();
+    return vanished;
+}
+
+void tProcessState::clearObjectContext()
+{
+    askFrames.clear();
+    askDepth = 0;
+    who.clear();
+    hasWho = false;
+    lastObject = nullptr;
+    keptAlive.clear();
 }
 
 tProcessState* currentProcess()

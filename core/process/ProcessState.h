@@ -34,6 +34,22 @@ struct tLastError {
     tValue culprit;        // the offending value, or a word naming what it concerns
 };
 
+// A saved object context: the current object, the current method table and the who list as they were
+// before an "ask", a call through an object prefix or a creation made another object current. References
+// are counted; an object that disappears meanwhile is replaced by the root object and marked vanished.
+struct tAskFrame {
+    tValue object;
+    tLogoTab* table = nullptr;
+    std::vector<tValue> who; // the saved who list, when the frame cleared it
+    bool hasWho = false;
+    bool savedWho = false;
+    bool countsAsAsk = false; // pushed by "ask" or "askeach" ("tell" may not run inside them)
+    bool vanished = false;
+};
+
+inline constexpr size_t kAskFrameCapacity = 100; // reserved up front
+inline constexpr size_t kMaxAskFrames = 1000;
+
 struct tProcessState {
     tProcessState();
     ~tProcessState();
@@ -69,6 +85,25 @@ struct tProcessState {
     std::vector<std::string> catchTags; // of the active "catch" calls, innermost last, lower case
     tLastError lastError;
     bool marksChanged = false;
+
+    // The object model's part of the context. The who list may hold empty entries (objects that went).
+    std::vector<tValue> who;
+    bool hasWho = false;
+    std::vector<tAskFrame> askFrames;
+    int32_t askDepth = 0;     // frames that count as being inside "ask"
+    tValue lastObject;        // the last object this process made
+    bool erasing = false;     // an "eraseobject" of this process is under way
+    bool ownObjectGone = false; // the object this process runs as was destroyed
+    std::vector<tValue> keptAlive; // objects destroyed while this process still ran inside them
+
+    // Saves the object context (error 159 beyond kMaxAskFrames). With clearWho the who list and method
+    // table start empty, as inside "ask".
+    void pushAskFrame(bool clearWho, bool countsAsAsk);
+    // Restores the last saved context; true when the restored object had vanished (the root object is
+    // current then, and a stop request is made).
+    bool popAskFrame();
+    // Drops every counted reference of the object context (at the end of a process, under the lock).
+    void clearObjectContext();
 
     // What the next yield point must look at: a stop request, a pause, a test hook. Set from other
     // threads; one word so that the yield point checks it with a single load.

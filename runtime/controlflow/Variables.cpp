@@ -14,6 +14,8 @@ namespace {
 
 tlogoobject* make(tArgs& a)
 {
+    if (a[0]->IsWord() && a[0]->IsEmpty())
+        throw eLogoException(erEmptyWord, a[0]);
     a.ps.locals->SetValue(a[0]->AsNameCode(), a[1]);
     return nullptr;
 }

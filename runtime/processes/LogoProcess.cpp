@@ -148,6 +148,7 @@ void tLogoprocess::threadMain()
         m_state.locals.reset();
         release(std::exchange(m_state.outputSlot, nullptr));
         m_state.catchTags.clear();
+        m_state.clearObjectContext();
         m_state.lastError = {};
         m_instruction = nullptr;
         userName = nullptr;

@@ -1,0 +1,489 @@
+#include "runtime/objects/MultiObject.h"
+
+#include "core/errors/LogoException.h"
+#include "core/names/CodeTable.h"
+#include "core/names/NameCompare.h"
+#include "core/values/LogoValues.h"
+#include "core/values/ValuePools.h"
+#include "runtime/objects/ObjectNames.h"
+
+#include <algorithm>
+
+namespace zembrio {
+
+namespace {
+
+tmultiobject* gFirstObject = nullptr;
+tmultiobject* gLastObject = nullptr;
+uint64_t gCreationCounter = 0;
+
+// Keeps only the last occurrence of each item, in order: shared ancestors end up after everything that
+// inherits from them.
+template <class T>
+void keepLastOccurrences(std::vector<T>& items)
+{
+    std::vector<T> kept;
+    kept.reserve(items.size());
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+        if (std::find(kept.begin(), kept.end(), *it) == kept.end())
+            kept.push_back(*it);
+    items.assign(kept.rbegin(), kept.rend());
+}
+
+template <class T>
+void appendAll(std::vector<T>& to, const std::vector<T>& from)
+{
+    to.insert(to.end(), from.begin(), from.end());
+}
+
+tTabDesc* searchTables(const std::vector<tLogoTab*>& chain, size_t from, tNameCode code, tLogoTab*& context)
+{
+    for (size_t i = from; i < chain.size(); ++i) {
+        if (tTabDesc* d = chain[i]->Lookup(code)) {
+            context = chain[i];
+            return d;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool isLifeCycleCode(tNameCode code)
+{
+    return code < fixedCodes().defaultAction;
+}
+
+// --- events and objects tables ---
+
+tlogoeventdesc::tlogoeventdesc(tNameCode code, tlogoobject* handler_) : tTabDesc(code), handler(handler_)
+{
+    programDefined = 1;
+}
+
+void tlogoeventdesc::ValueText(std::string& out)
+{
+    out.clear();
+    if (handler)
+        handler->SourceForm(false, out);
+}
+
+void tLogoEventTab::NotFoundOnRemove(tNameCode code)
+{
+    throw eLogoException::withCulpritCode(erDoNotKnowHowTo, code);
+}
+
+void tLogoEventTab::SetHandler(tNameCode code, tlogoobject* handler)
+{
+    Add(new tlogoeventdesc(code, handler));
+}
+
+tlogoobject* tLogoEventTab::Handler(tNameCode code) const
+{
+    tTabDesc* d = Lookup(code);
+    return d ? d->Value() : nullptr;
+}
+
+tlogoobjectdesc::tlogoobjectdesc(tNameCode code, tmultiobject* object) : tTabDesc(code), m_object(object) {}
+
+tlogoobject* tlogoobjectdesc::Value()
+{
+    return m_object.get();
+}
+
+void tLogoObjectsTab::NotFoundOnRemove(tNameCode code)
+{
+    throw eLogoException::withCulpritCode(erNoObject, code);
+}
+
+tmultiobject* tLogoObjectsTab::ObjectAt(tNameCode code) const
+{
+    auto* d = static_cast<tlogoobjectdesc*>(Lookup(code));
+    return d ? d->object() : nullptr;
+}
+
+// --- tmultiobject ---
+
+tmultiobject::tmultiobject() : m_methods(this), m_variables(this), m_events(this)
+{
+    methodTable = &m_methods;
+    computeChains(m_chains);
+    linkGlobal();
+}
+
+tmultiobject::~tmultiobject()
+{
+    detach();
+    // Descriptors of the tables may hold references to other objects: they go now, under the lock.
+    m_methods.Clear();
+    m_variables.Clear();
+    m_events.Clear();
+    methodTable = nullptr;
+}
+
+void tmultiobject::FreeValue()
+{
+    delete this;
+}
+
+const char* tmultiobject::ClassName() const
+{
+    const tmultiobject* cls = firstParent();
+    return cls ? cls->m_name.c_str() : m_name.c_str();
+}
+
+void tmultiobject::PrintForm(bool inList, std::string& out)
+{
+    (void)inList;
+    out += m_name;
+}
+
+std::string tmultiobject::fullPath() const
+{
+    std::vector<const tmultiobject*> line;
+    for (const tmultiobject* o = this; o; o = o->m_container)
+        line.push_back(o);
+    std::string path;
+    for (auto it = line.rbegin(); it != line.rend(); ++it) {
+        if (!path.empty())
+            path += '\'';
+        path += (*it)->m_name;
+    }
+    return path;
+}
+
+bool tmultiobject::NameForErrors(std::string& out)
+{
+    if (!m_container)
+        return false; // the main object names nobody
+    out = m_name;
+    return true;
+}
+
+void tmultiobject::linkGlobal()
+{
+    m_prevObject = gLastObject;
+    if (gLastObject)
+        gLastObject->m_nextObject = this;
+    else
+        gFirstObject = this;
+    gLastObject = this;
+    m_creationNumber = ++gCreationCounter;
+    m_linked = true;
+}
+
+void tmultiobject::unlinkGlobal()
+{
+    if (!m_linked)
+        return;
+    (m_prevObject ? m_prevObject->m_nextObject : gFirstObject) = m_nextObject;
+    (m_nextObject ? m_nextObject->m_prevObject : gLastObject) = m_prevObject;
+    m_prevObject = m_nextObject = nullptr;
+    m_linked = false;
+}
+
+tmultiobject* tmultiobject::firstObject()
+{
+    return gFirstObject;
+}
+
+uint64_t tmultiobject::lastCreationNumber()
+{
+    return gCreationCounter;
+}
+
+std::vector<tmultiobject*> tmultiobject::behaviours() const
+{
+    std::vector<tmultiobject*> out;
+    for (size_t i = m_baseParents; i < m_parents.size(); ++i)
+        out.push_back(m_parents[i].get());
+    return out;
+}
+
+bool tmultiobject::isBehaviour(const tmultiobject* object) const
+{
+    for (size_t i = m_baseParents; i < m_parents.size(); ++i)
+        if (m_parents[i].get() == object)
+            return true;
+    return false;
+}
+
+bool tmultiobject::hasAncestor(const tmultiobject* object) const
+{
+    return std::find(m_chains.ancestors.begin(), m_chains.ancestors.end(), object) != m_chains.ancestors.end();
+}
+
+void tmultiobject::addDependent(tmultiobject* d)
+{
+    if (std::find(m_dependents.begin(), m_dependents.end(), d) == m_dependents.end())
+        m_dependents.push_back(d);
+}
+
+void tmultiobject::removeDependent(tmultiobject* d)
+{
+    std::erase(m_dependents, d);
+}
+
+void tmultiobject::linkLoop(tmultiobject* culprit) const
+{
+    throw eLogoException(erLinkLoop, culprit ? culprit->m_name : m_name);
+}
+
+void tmultiobject::addBaseParent(tmultiobject* parent)
+{
+    if (parent == this || parent->hasAncestor(this))
+        linkLoop(parent);
+    m_parents.insert(m_parents.begin() + static_cast<std::ptrdiff_t>(m_baseParents), tRef<tmultiobject>(parent));
+    ++m_baseParents;
+    parent->addDependent(this);
+    rebuildChains();
+}
+
+void tmultiobject::addBehaviourLink(tmultiobject* behaviour)
+{
+    // A behaviour that already has this object among its ancestors would close a circle: refused before
+    // anything changes, so every chain stays as it was.
+    if (behaviour == this || behaviour->hasAncestor(this))
+        linkLoop(behaviour);
+    m_parents.emplace_back(behaviour);
+    behaviour->addDependent(this);
+    try {
+        rebuildChains();
+    } catch (...) {
+        removeBehaviourLink(behaviour);
+        throw;
+    }
+}
+
+void tmultiobject::removeBehaviourLink(tmultiobject* behaviour)
+{
+    for (size_t i = m_baseParents; i < m_parents.size(); ++i) {
+        if (m_parents[i].get() != behaviour)
+            continue;
+        tRef<tmultiobject> keep = m_parents[i];
+        m_parents.erase(m_parents.begin() + static_cast<std::ptrdiff_t>(i));
+        if (std::none_of(m_parents.begin(), m_parents.end(), [&](auto& p) { return p.get() == behaviour; }))
+            behaviour->removeDependent(this);
+        rebuildChains();
+        return;
+    }
+}
+
+void tmultiobject::setContainer(tcontainerobject* container)
+{
+    if (container == m_container)
+        return;
+    if (container && (container == this || container->hasAncestor(this)))
+        linkLoop(container);
+    if (m_container && m_container != firstParent() && !isBehaviour(m_container))
+        m_container->removeDependent(this);
+    m_container = container;
+    if (container)
+        container->addDependent(this);
+    rebuildChains();
+}
+
+void tmultiobject::computeChains(tLookupChains& out) const
+{
+    out.variables.assign(1, const_cast<tLogoVarTab*>(&m_variables));
+    out.procedures.assign(1, const_cast<tLogoTab*>(&m_methods));
+    out.events.assign(1, const_cast<tLogoEventTab*>(&m_events));
+    out.classProcedures.assign(1, const_cast<tLogoTab*>(&m_methods));
+    out.ancestors.assign(1, const_cast<tmultiobject*>(this));
+    for (size_t i = m_baseParents; i < m_parents.size(); ++i) {
+        const tLookupChains& b = m_parents[i]->m_chains;
+        appendAll(out.variables, b.variables);
+        appendAll(out.procedures, b.procedures);
+        appendAll(out.events, b.events);
+        appendAll(out.ancestors, b.ancestors);
+    }
+    for (size_t i = 0; i < m_baseParents; ++i) {
+        const tLookupChains& p = m_parents[i]->m_chains;
+        appendAll(out.variables, p.variables);
+        appendAll(out.procedures, p.procedures);
+        appendAll(out.events, p.events);
+        appendAll(out.classProcedures, p.classProcedures);
+        appendAll(out.ancestors, p.ancestors);
+    }
+    if (m_container) {
+        const tLookupChains& c = static_cast<const tmultiobject*>(m_container)->m_chains;
+        appendAll(out.variables, c.variables);
+        appendAll(out.procedures, c.procedures);
+        appendAll(out.ancestors, c.ancestors);
+    }
+    keepLastOccurrences(out.variables);
+    keepLastOccurrences(out.procedures);
+    keepLastOccurrences(out.events);
+    keepLastOccurrences(out.classProcedures);
+    keepLastOccurrences(out.ancestors);
+}
+
+void tmultiobject::rebuildRecursive()
+{
+    if (m_rebuilding)
+        linkLoop(this);
+    m_rebuilding = true;
+    struct tGuard {
+        bool& flag;
+        ~tGuard() { flag = false; }
+    } guard{m_rebuilding};
+    computeChains(m_chains);
+    // A copy: a rebuild does not change who depends on whom.
+    const std::vector<tmultiobject*> dependents = m_dependents;
+    for (tmultiobject* d : dependents)
+        d->rebuildRecursive();
+}
+
+void tmultiobject::rebuildChains()
+{
+    rebuildRecursive();
+}
+
+// --- lookups ---
+
+tTabDesc* tmultiobject::lookupInChain(tNameCode code, tLogoTab** context) const
+{
+    tLogoTab* found = nullptr;
+    tTabDesc* d = searchTables(m_chains.procedures, 0, code, found);
+    if (context)
+        *context = found;
+    return d;
+}
+
+tTabDesc* tmultiobject::LookupProc(uint32_t code, tLogoTab*& context)
+{
+    if (isLifeCycleCode(code))
+        return searchTables(m_chains.classProcedures, 0, code, context);
+    // A group asked together answers through its group table first.
+    if (tProcessState* ps = currentProcess(); ps && ps->currentTable && ps->currentObject == this) {
+        if (tTabDesc* d = ps->currentTable->Lookup(code)) {
+            context = ps->currentTable;
+            return d;
+        }
+    }
+    return searchTables(m_chains.procedures, 0, code, context);
+}
+
+tTabDesc* tmultiobject::FindProc(uint32_t code, tLogoTab*& context)
+{
+    if (tTabDesc* d = LookupProc(code, context))
+        return d;
+    throw eLogoException::withCulpritCode(erDoNotKnowHowTo, code);
+}
+
+tTabDesc* tmultiobject::LookupUsual(tLogoTab*& context, uint32_t code)
+{
+    // "usual" goes on along the chain after the table where the running procedure was found.
+    const std::vector<tLogoTab*>& chain = isLifeCycleCode(code) ? m_chains.classProcedures : m_chains.procedures;
+    size_t from = 0;
+    auto at = std::find(chain.begin(), chain.end(), context);
+    if (at != chain.end())
+        from = static_cast<size_t>(at - chain.begin()) + 1;
+    return searchTables(chain, from, code, context);
+}
+
+bool tmultiobject::FindEntry(uint32_t code, tTabDesc*& descriptor)
+{
+    descriptor = m_methods.Lookup(code);
+    return descriptor != nullptr;
+}
+
+void tmultiobject::RemoveOwnEntry(uint32_t code)
+{
+    m_methods.Remove(code);
+}
+
+tLogoVarDesc* tmultiobject::lookupVariable(tNameCode code) const
+{
+    for (tLogoTab* t : m_chains.variables)
+        if (tTabDesc* d = t->Lookup(code))
+            if (tLogoVarDesc* v = d->AsVar())
+                return v;
+    return nullptr;
+}
+
+tTabDesc* tmultiobject::lookupEvent(tNameCode code) const
+{
+    tLogoTab* context = nullptr;
+    return searchTables(m_chains.events, 0, code, context);
+}
+
+tlogoobject* tmultiobject::ObjectNamed(uint32_t code)
+{
+    return resolveObjectName(this, code, tResolveMode::special);
+}
+
+void tmultiobject::RunBehaviourEvent(tmultiobject* behaviour, bool added)
+{
+    runBehaviourEventHook(this, behaviour, added);
+}
+
+// --- life ---
+
+void tmultiobject::detach()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    unlinkGlobal();
+    if (m_container) {
+        m_container->removeDependent(this);
+        m_container = nullptr;
+    }
+    for (auto& p : m_parents)
+        p->removeDependent(this);
+    // The parents go last: releasing them may free them.
+    std::vector<tRef<tmultiobject>> parents = std::move(m_parents);
+    m_parents.clear();
+    m_baseParents = 0;
+    m_dependents.clear();
+    m_chains = {};
+    m_chains.ancestors.assign(1, this);
+    m_chains.variables.assign(1, &m_variables);
+    m_chains.procedures.assign(1, &m_methods);
+    m_chains.events.assign(1, &m_events);
+    m_chains.classProcedures.assign(1, &m_methods);
+}
+
+// --- containers ---
+
+tcontainerobject* tcontainingcontrol::AcceptChild(tmultiobject* cls)
+{
+    (void)cls;
+    return asContainer();
+}
+
+tcontainerobject::tcontainerobject() : m_objects(this) {}
+
+tcontainerobject::~tcontainerobject()
+{
+    m_objects.Clear();
+}
+
+tcontainerobject* tcontainerobject::AcceptChild(tmultiobject* cls)
+{
+    (void)cls;
+    return this;
+}
+
+void tcontainerobject::registerChild(tmultiobject* object)
+{
+    m_objects.Add(new tlogoobjectdesc(Intern(object->name()), object));
+    if (std::find(m_children.begin(), m_children.end(), object) == m_children.end())
+        m_children.push_back(object);
+}
+
+void tcontainerobject::unregisterChild(tmultiobject* object)
+{
+    std::erase(m_children, object);
+    const tNameCode code = Intern(object->name());
+    if (m_objects.ObjectAt(code) == object)
+        m_objects.Remove(code); // may free the object
+}
+
+bool tcontainerobject::acceptsName(const std::string& name) const
+{
+    return validObjectName(name);
+}
+
+} // namespace zembrio

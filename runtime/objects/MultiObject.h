@@ -1,0 +1,272 @@
+// The objects of the language: prototypes with their own tables (procedures, variables, events), an
+// ordered list of parents whose tables they inherit, and a place (the container they live in). A class
+// is simply an object that others are made from.
+//
+//   tmultiobject -> tControlObject -> tcontainingcontrol -> tcontainerobject -> tMainLogoObject
+//
+// Every operation here runs under the global interpreter lock.
+#pragma once
+
+#include "core/eval/VariableTables.h"
+#include "core/names/Descriptors.h"
+#include "core/names/MethodTable.h"
+#include "core/process/ProcessState.h"
+#include "core/values/LogoObject.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zembrio {
+
+class tmultiobject;
+class tControlObject;
+class tcontainerobject;
+
+// Kinds of entries of an object's own variable table (tLogoVarDesc::creationMode).
+inline constexpr uint8_t kVarOwn = 0;
+inline constexpr uint8_t kVarCommon = 1;
+inline constexpr uint8_t kVarProperty = 2;          // a property entry: set and read through its descriptor
+inline constexpr uint8_t kVarPropertyPrototype = 3; // a property entry kept by a class for its instances
+
+// An event handler: the instruction list that runs when the event happens.
+class tlogoeventdesc : public tTabDesc {
+public:
+    tlogoeventdesc(tNameCode code, tlogoobject* handler);
+    tlogoobject* Value() override { return handler.get(); }
+    void ValueText(std::string& out) override;
+    tValue handler;
+};
+
+// An object's own event table.
+class tLogoEventTab : public tLogoTab {
+public:
+    explicit tLogoEventTab(tlogoobject* owner) : tLogoTab(owner) {}
+    void NotFoundOnRemove(tNameCode code) override;
+    // Sets (or replaces) the handler of an event.
+    void SetHandler(tNameCode code, tlogoobject* handler);
+    tlogoobject* Handler(tNameCode code) const;
+};
+
+// A name in a container's objects table, holding the object.
+class tlogoobjectdesc : public tTabDesc {
+public:
+    tlogoobjectdesc(tNameCode code, tmultiobject* object);
+    tlogoobject* Value() override;
+    tmultiobject* object() const { return m_object.get(); }
+
+private:
+    tRef<tmultiobject> m_object;
+};
+
+class tLogoObjectsTab : public tLogoTab {
+public:
+    explicit tLogoObjectsTab(tlogoobject* owner) : tLogoTab(owner) {}
+    void NotFoundOnRemove(tNameCode code) override; // erNoObject
+    tmultiobject* ObjectAt(tNameCode code) const;
+};
+
+// Makes an empty object of one C++ class: what instances and classes made from an object are built of.
+using tObjectMaker = tmultiobject* (*)();
+
+// The four lookup chains and the ancestors of one object.
+struct tLookupChains {
+    std::vector<tLogoTab*> variables, procedures, events, classProcedures;
+    std::vector<tmultiobject*> ancestors; // this object first, then in chain order
+};
+
+class tmultiobject : public tlogoobject {
+public:
+    tmultiobject();
+    ~tmultiobject() override;
+
+    const char* ClassName() const override;
+    void PrintForm(bool inList, std::string& out) override;
+
+    // --- identity and place ---
+    const std::string& name() const { return m_name; }
+    void setName(std::string name) { m_name = std::move(name); }
+    // The path of owners from the main object inward, joined by "'".
+    std::string fullPath() const;
+    bool NameForErrors(std::string& out) override;
+    bool isInstance() const { return m_instance; }
+    void setInstance(bool on) { m_instance = on; }
+    bool alive() const { return !m_destroyed; }
+    tcontainerobject* container() const { return m_container; }
+    // Number in the global list of all objects (creation order); 0 for objects not in it.
+    uint64_t creationNumber() const { return m_creationNumber; }
+
+    bool needsPlace = false;
+    bool propertyClass = false;
+    bool shown = true;
+    tObjectMaker creationClass = nullptr; // plain tControlObject when none
+    std::vector<tNameCode> paramsToMove;  // properties a new instance takes from its creation list
+
+    // --- tables ---
+    tLogoTab& ownMethods() { return m_methods; }
+    tLogoVarTab& ownVariables() { return m_variables; }
+    tLogoEventTab& ownEvents() { return m_events; }
+    const tLookupChains& chains() const { return m_chains; }
+    const std::vector<tmultiobject*>& ancestors() const { return m_chains.ancestors; }
+
+    // --- parents, behaviours and dependents ---
+    const std::vector<tRef<tmultiobject>>& parents() const { return m_parents; }
+    size_t baseParentCount() const { return m_baseParents; }
+    tmultiobject* firstParent() const { return m_parents.empty() ? nullptr : m_parents.front().get(); }
+    std::vector<tmultiobject*> behaviours() const;
+    const std::vector<tmultiobject*>& dependents() const { return m_dependents; }
+    bool hasDependents() const { return !m_dependents.empty(); }
+    bool isBehaviour(const tmultiobject* object) const;
+    // Whether the object's tables take part in this one's chains (this object included).
+    bool hasAncestor(const tmultiobject* object) const;
+
+    // Appends a base parent (creation) or a behaviour; the chains are rebuilt. A parent that would make a
+    // cycle is erLinkLoop (184) and changes nothing.
+    void addBaseParent(tmultiobject* parent);
+    void addBehaviourLink(tmultiobject* behaviour);
+    void removeBehaviourLink(tmultiobject* behaviour);
+    // Puts the object in a container (nullptr: none) and rebuilds.
+    void setContainer(tcontainerobject* container);
+
+    // Rebuilds this object's chains, then those of every dependent. erLinkLoop on a cycle.
+    void rebuildChains();
+
+    // --- lookups ---
+    tTabDesc* FindProc(uint32_t code, tLogoTab*& context) override;
+    tTabDesc* LookupProc(uint32_t code, tLogoTab*& context) override;
+    tTabDesc* LookupUsual(tLogoTab*& context, uint32_t code) override;
+    bool FindEntry(uint32_t code, tTabDesc*& descriptor) override;
+    void RemoveOwnEntry(uint32_t code) override;
+    // Along the procedure chain only (no current method table): the first descriptor of that name.
+    tTabDesc* lookupInChain(tNameCode code, tLogoTab** context = nullptr) const;
+    tLogoVarDesc* lookupVariable(tNameCode code) const;     // along the variable chain
+    tTabDesc* lookupEvent(tNameCode code) const;            // along the event chain
+    // The object a name stands for, seen from this one (own and ancestors' objects tables, the special
+    // names, "#n"); nullptr when the name does not resolve. Special names whose object is missing raise
+    // their own errors.
+    tlogoobject* ObjectNamed(uint32_t code) override;
+
+    // --- hooks of the kinds ---
+    // Containers answer with their objects table.
+    virtual tLogoObjectsTab* objectsTable() { return nullptr; }
+    virtual tcontainerobject* asContainer() { return nullptr; }
+    virtual bool isPage() const { return false; }
+    virtual bool isWindowKind() const { return false; } // main or split window
+    // What "create" does for the kind (plain objects: nothing).
+    virtual void CreateOperation() {}
+    // After the creation steps (the create procedure has run, the variables are copied).
+    virtual void AfterCreation() {}
+    // Once the object is registered in its container, for "new" (visible kinds show themselves).
+    virtual void PostCreation() {}
+    // While the object is destroyed: its visible parts go away.
+    virtual void KindCleanUp() {}
+    // A behaviour was added or removed: its event runs for this object. Filled by the events machinery.
+    virtual void RunBehaviourEvent(tmultiobject* behaviour, bool added);
+
+    // --- life ---
+    // Unlinks the object from everything (global list, container, parents, dependents); the memory goes
+    // with the last reference. Done once.
+    void detach();
+    void FreeValue() override;
+
+    // The global list of all objects, in creation order.
+    static tmultiobject* firstObject();
+    // The creation number of the newest object made so far.
+    static uint64_t lastCreationNumber();
+    tmultiobject* nextObject() const { return m_nextObject; }
+
+protected:
+    std::string m_name;
+
+private:
+    void linkGlobal();
+    void unlinkGlobal();
+    void computeChains(tLookupChains& out) const;
+    void rebuildRecursive();
+    void addDependent(tmultiobject* d);
+    void removeDependent(tmultiobject* d);
+    [[noreturn]] void linkLoop(tmultiobject* culprit) const;
+
+    bool m_rebuilding = false;
+    bool m_instance = false;
+    bool m_destroyed = false;
+    std::vector<tRef<tmultiobject>> m_parents;
+    size_t m_baseParents = 0;
+    std::vector<tmultiobject*> m_dependents; // not counted: each unregisters itself
+    tcontainerobject* m_container = nullptr;
+    tLookupChains m_chains;
+    tLogoTab m_methods;
+    tLogoVarTab m_variables;
+    tLogoEventTab m_events;
+    tmultiobject* m_prevObject = nullptr;
+    tmultiobject* m_nextObject = nullptr;
+    uint64_t m_creationNumber = 0;
+    bool m_linked = false;
+};
+
+// An object that can be placed in a container and named there.
+class tControlObject : public tmultiobject {
+public:
+    tcontainerobject* owner = nullptr; // the container whose objects table holds it
+};
+
+// A control that can contain objects: it decides where a child of a class is placed.
+class tcontainingcontrol : public tControlObject {
+public:
+    // The container in which an object of the class is placed: this one or another it chooses.
+    virtual tcontainerobject* AcceptChild(tmultiobject* cls);
+};
+
+// A container: its objects table names the objects and classes made in it.
+class tcontainerobject : public tcontainingcontrol {
+public:
+    tcontainerobject();
+    ~tcontainerobject() override;
+
+    tLogoObjectsTab* objectsTable() override { return &m_objects; }
+    tcontainerobject* asContainer() override { return this; }
+    tcontainerobject* AcceptChild(tmultiobject* cls) override;
+
+    // Registers the object under its name (the table takes a reference); replaces nothing.
+    void registerChild(tmultiobject* object);
+    void unregisterChild(tmultiobject* object);
+    tmultiobject* child(tNameCode code) const { return m_objects.ObjectAt(code); }
+    // Whether the name can name an object here (not empty, no apostrophe, not a primitive's name).
+    virtual bool acceptsName(const std::string& name) const;
+    // The contained objects, in the order they were registered.
+    const std::vector<tmultiobject*>& children() const { return m_children; }
+
+private:
+    tLogoObjectsTab m_objects;
+    std::vector<tmultiobject*> m_children; // not counted: the objects table holds them
+};
+
+// The object model's view of a process: the current object as a tmultiobject, or nullptr.
+inline tmultiobject* currentMultiObject(tProcessState& ps)
+{
+    return dynamic_cast<tmultiobject*>(ps.currentObject);
+}
+
+// Runs with the object as current object inside an ask frame (the who list is kept unless clearWho);
+// the frame is popped on every way out.
+class tAskFrameScope {
+public:
+    tAskFrameScope(tProcessState& ps, tlogoobject* object, bool clearWho = false, bool countsAsAsk = false)
+        : m_ps(ps)
+    {
+        ps.pushAskFrame(clearWho, countsAsAsk);
+        ps.currentObject = object;
+    }
+    ~tAskFrameScope() { m_ps.popAskFrame(); }
+    tAskFrameScope(const tAskFrameScope&) = delete;
+    tAskFrameScope& operator=(const tAskFrameScope&) = delete;
+
+private:
+    tProcessState& m_ps;
+};
+
+// Whether the code is one of the names up to "create" and "destroy": looked up along the
+// class-procedure chain only.
+bool isLifeCycleCode(tNameCode code);
+
+} // namespace zembrio

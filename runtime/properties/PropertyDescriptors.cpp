@@ -1,0 +1,162 @@
+#include "runtime/properties/PropertyDescriptors.h"
+
+#include "core/errors/LogoException.h"
+#include "core/names/CodeTable.h"
+#include "core/names/DictionaryLookup.h"
+#include "runtime/objects/Creation.h"
+#include "runtime/objects/MultiObject.h"
+#include "runtime/objects/ObjectArgs.h"
+
+#include <algorithm>
+
+namespace zembrio {
+
+namespace {
+
+tlogoobject* readProperty(const tPropertyAccess& access, tmultiobject* object)
+{
+    return access.get(object);
+}
+
+void writeProperty(const tPropertyAccess& access, tmultiobject* object, tlogoobject* value)
+{
+    if (!access.set)
+        throw eLogoException::withCulpritCode(erNoProperty, PropertyRow(access.row).setterCode);
+    access.set(object, value);
+}
+
+const bool gCopierInstalled = [] {
+    setPropertyEntryCopier(copyPropertyEntries);
+    return true;
+}();
+
+} // namespace
+
+void tPseudoVarGetter::Call(tProcessState& ps, int32_t n)
+{
+    tValue value(readProperty(*access, &currentObjectOf(ps)));
+    ps.stack.DropN(n);
+    ps.stack.Push(value.get());
+}
+
+void tPseudoVarCommand::Call(tProcessState& ps, int32_t n)
+{
+    if (n < 1)
+        throw eLogoException::withCulpritCode(erNotEnoughInputs, code);
+    tArgs args(ps, n);
+    writeProperty(*access, &currentObjectOf(ps), args[0]);
+    ps.stack.ReplaceTop(n, nullptr);
+}
+
+tPseudoVarDesc::tPseudoVarDesc(tNameCode code_, tPropertyRef access_, tmultiobject* object)
+    : tLogoVarDesc(code_), access(std::move(access_)), m_object(object)
+{
+    creationMode = kVarProperty;
+    programDefined = 0;
+}
+
+tlogoobject* tPseudoVarDesc::Value()
+{
+    m_lastRead = tValue(readProperty(*access, m_object));
+    return m_lastRead.get();
+}
+
+void tPseudoVarDesc::SetValue(tlogoobject* value)
+{
+    tValue hold(value);
+    writeProperty(*access, m_object, value);
+}
+
+void tPseudoVarDesc::ValueText(std::string& out)
+{
+    out.clear();
+    if (tlogoobject* v = Value())
+        v->SourceForm(true, out);
+}
+
+tPseudoVarPrototype::tPseudoVarPrototype(tNameCode code_, tPropertyRef access_, tmultiobject* cls)
+    : tPseudoVarDesc(code_, std::move(access_), cls)
+{
+    creationMode = kVarPropertyPrototype;
+}
+
+tPseudoVarDesc* asProperty(tTabDesc* entry)
+{
+    tLogoVarDesc* v = entry ? entry->AsVar() : nullptr;
+    if (!v || (v->creationMode != kVarProperty && v->creationMode != kVarPropertyPrototype))
+        return nullptr;
+    return static_cast<tPseudoVarDesc*>(v);
+}
+
+void registerProperty(tmultiobject* object, int row, tPropertyGetter get, tPropertySetter set)
+{
+    const tPropertyRow& r = PropertyRow(row);
+    auto access = std::make_shared<const tPropertyAccess>(tPropertyAccess{row, get, set});
+    tLogoTab& methods = object->ownMethods();
+    methods.Add(new tPseudoVarGetter(r.nameCode, access, true));
+    if (set)
+        methods.Add(new tPseudoVarCommand(r.setterCode, access, true));
+    std::vector<tNameCode> setters, getters;
+    RowCodes(row, setters, getters);
+    for (tNameCode g : getters)
+        if (g != r.nameCode)
+            methods.Add(new tPseudoVarGetter(g, access, false));
+    if (set)
+        for (tNameCode s : setters)
+            if (s != r.setterCode)
+                methods.Add(new tPseudoVarCommand(s, access, false));
+    if (object->propertyClass)
+        object->ownVariables().Add(new tPseudoVarPrototype(r.nameCode, access, object));
+    else
+        object->ownVariables().Add(new tPseudoVarDesc(r.nameCode, access, object));
+}
+
+void copyPropertyEntries(tmultiobject* propertyClass, tmultiobject* object)
+{
+    std::vector<tPseudoVarDesc*> entries;
+    propertyClass->ownVariables().ForEachInOrder([&](tTabDesc* d) {
+        if (tPseudoVarDesc* p = asProperty(d))
+            entries.push_back(p);
+    });
+    for (tPseudoVarDesc* p : entries) {
+        auto* copy = new tPseudoVarDesc(p->code, p->access, object);
+        copy->flags = p->flags;
+        object->ownVariables().Add(copy);
+    }
+}
+
+tPseudoVarDesc* propertyByFurtherName(tmultiobject* object, tNameCode code)
+{
+    tPseudoVarDesc* found = nullptr;
+    object->ownVariables().ForEachInOrder([&](tTabDesc* d) {
+        tPseudoVarDesc* p = asProperty(d);
+        if (!p || found)
+            return;
+        std::vector<tNameCode> setters, getters;
+        RowCodes(p->access->row, setters, getters);
+        if (std::find(getters.begin(), getters.end(), code) != getters.end() ||
+            std::find(setters.begin(), setters.end(), code) != setters.end())
+            found = p;
+    });
+    return found;
+}
+
+void removeProperty(tmultiobject* object, tPseudoVarDesc* entry)
+{
+    const tPropertyRef access = entry->access; // the entry goes first
+    const tPropertyRow& r = PropertyRow(access->row);
+    object->ownVariables().RemoveIfPresent(entry->code);
+    std::vector<tNameCode> codes{r.nameCode, r.setterCode}, setters, getters;
+    RowCodes(access->row, setters, getters);
+    codes.insert(codes.end(), setters.begin(), setters.end());
+    codes.insert(codes.end(), getters.begin(), getters.end());
+    tLogoTab& methods = object->ownMethods();
+    for (tNameCode c : codes) {
+        tTabDesc* d = methods.Lookup(c);
+        auto* proc = dynamic_cast<tPropertyProc*>(d);
+        if (proc && proc->access == access)
+            methods.Remove(c);
+    }
+}
+
+} // namespace zembrio

@@ -1,0 +1,253 @@
+// The object model seen from C++: the order of the lookup chains, refused cycles, containers behind
+// parents, group tables, and a reset that empties the object world.
+#include "core/names/CodeTable.h"
+#include "core/values/ValuePools.h"
+#include "runtime/MainObj.h"
+#include "runtime/PrimitiveFamily.h"
+#include "runtime/objects/GroupTables.h"
+#include "runtime/objects/ObjectNames.h"
+#include "runtime/processes/GlobalLock.h"
+#include "tests/support/RuntimeWorld.h"
+
+#include <gtest/gtest.h>
+
+using namespace zembrio;
+using namespace zembrio::testing;
+
+namespace {
+
+class ObjectsTest : public ::testing::Test {
+protected:
+    tRuntimeWorld w;
+
+    tmultiobject* object(const char* name)
+    {
+        tValue word(makeWord(name));
+        return resolveObject(&w.main(), word.get(), false, tResolveMode::tables);
+    }
+
+    // The owners of the tables of a chain, by name.
+    static std::string owners(const std::vector<tLogoTab*>& chain)
+    {
+        std::string out;
+        for (tLogoTab* t : chain) {
+            if (!out.empty())
+                out += ' ';
+            auto* o = dynamic_cast<tmultiobject*>(t->owner());
+            out += o ? o->name() : "?";
+        }
+        return out;
+    }
+    static std::string names(const std::vector<tmultiobject*>& objects)
+    {
+        std::string out;
+        for (tmultiobject* o : objects)
+            out += (out.empty() ? "" : " ") + o->name();
+        return out;
+    }
+};
+
+// Holds the interpreter lock for C++ code that touches objects between runs.
+struct tLocked {
+    tLocked() { globalLock().enter(); }
+    ~tLocked() { globalLock().leave(); }
+};
+
+} // namespace
+
+TEST_F(ObjectsTest, ChainsKeepTheirOrder)
+{
+    const tRunResult r = w.run(R"(newclass [] "a []
+
+newclass [] "b []
+
+newclass "a "a2 []
+
+new "a2 [name i]
+
+ask "i [addbehaviour "b])");
+    ASSERT_EQ(r.error, std::nullopt) << r.message;
+    tLocked lock;
+    tmultiobject* i = object("i");
+    ASSERT_NE(i, nullptr);
+    // Own table, behaviours, the class line; the main object once, last; the container's variables and
+    // procedures but not its events or class procedures.
+    EXPECT_EQ(owners(i->chains().procedures), "i b a2 a main");
+    EXPECT_EQ(owners(i->chains().variables), "i b a2 a main");
+    EXPECT_EQ(owners(i->chains().events), "i b a2 a main");
+    EXPECT_EQ(owners(i->chains().classProcedures), "i a2 a main");
+    EXPECT_EQ(names(i->ancestors()), "i b a2 a main");
+    EXPECT_EQ(names(object("a2")->ancestors()), "a2 a main");
+}
+
+TEST_F(ObjectsTest, ACycleIsRefusedAndChangesNothing)
+{
+    const tRunResult made = w.run(R"(newclass [] "a []
+
+newclass [] "b []
+
+new "a [name i]
+
+ask "i [addbehaviour "b])");
+    ASSERT_EQ(made.error, std::nullopt) << made.message;
+    std::string before;
+    {
+        tLocked lock;
+        before = owners(object("i")->chains().procedures) + "|" + owners(object("b")->chains().procedures);
+    }
+    const struct {
+        const char* text;
+    } cases[] = {
+        {"ask \"b [addbehaviour \"i]"},   // i already inherits from b
+        {"ask \"a [addbehaviour \"i]"},   // i is made from a
+        {"ask \"i [addbehaviour \"i]"},   // itself
+        {"addbehaviour \"a"},             // the main object is everybody's last ancestor
+        {"ask \"b [.addbehaviour \"i]"},  // without the variables and the event: the same check
+    };
+    for (const auto& c : cases) {
+        const tRunResult r = w.run(c.text);
+        EXPECT_EQ(r.error, erLinkLoop) << c.text;
+        tLocked lock;
+        EXPECT_EQ(owners(object("i")->chains().procedures) + "|" + owners(object("b")->chains().procedures), before)
+            << c.text;
+        EXPECT_EQ(object("b")->behaviours().size(), 0u) << c.text;
+    }
+}
+
+TEST_F(ObjectsTest, ParentsComeBeforeTheContainer)
+{
+    {
+        tLocked lock;
+        // A container of its own, as pages and windows will be.
+        auto* page = new tcontainerobject();
+        page->setName("P");
+        page->addBaseParent(&w.main());
+        page->setContainer(&w.main());
+        w.main().registerChild(page);
+        page->owner = &w.main();
+    }
+    const tRunResult r = w.run(R"(newclass [] "c []
+
+c'to p
+output "class
+end
+
+P'to p
+output "page
+end
+
+P'to q
+output "onlypage
+end
+
+ask "P [new "c [name i]]
+
+print ask "i [p]
+
+print ask "i [q]
+
+print ask "i [myplace'myname]
+
+print i'myparent'myname)");
+    ASSERT_EQ(r.error, std::nullopt) << r.message;
+    EXPECT_EQ(r.output, "class\nonlypage\nP\nc\n");
+    tLocked lock;
+    EXPECT_EQ(owners(object("i")->chains().procedures), "i c P main");
+    EXPECT_EQ(owners(object("i")->chains().classProcedures), "i c main");
+}
+
+namespace {
+
+// A visible kind in miniature: its class answers "ping" (command) and "pong" (value) for each instance.
+tlogoobject* ping(tArgs& a)
+{
+    auto* self = dynamic_cast<tmultiobject*>(a.ps.currentObject);
+    mainObject()->write("ping " + self->name() + " " + a[0]->PrintText() + "\n");
+    return nullptr;
+}
+
+tlogoobject* pong(tArgs& a)
+{
+    auto* self = dynamic_cast<tmultiobject*>(a.ps.currentObject);
+    return makeWord("pong-" + self->name());
+}
+
+tlogoobject* noisy(tArgs&)
+{
+    return makeWord("noise");
+}
+
+void makeWidgetClass(tMainLogoObject& main)
+{
+    tLocked lock;
+    auto* widget = new tLogoControlPrototype();
+    widget->setName("widget");
+    widget->addBaseParent(&main);
+    widget->ownMethods().Add(new tMainPasProcDesc(Intern("ping"), 1, false, ping));
+    widget->ownMethods().Add(new tMainPasProcDesc(Intern("pong"), 0, false, pong));
+    widget->ownMethods().Add(new tMainPasProcDesc(Intern("noisy"), 0, false, noisy));
+    widget->finishPrototype();
+    widget->ownMethods().Add(new tMainPasProcDesc(Intern("later"), 0, false, pong)); // not in the group
+    main.registerChild(widget);
+    widget->owner = &main;
+}
+
+} // namespace
+
+TEST_F(ObjectsTest, GroupCallsReachEveryObjectOfTheWhoList)
+{
+    makeWidgetClass(w.main());
+    ASSERT_EQ(w.run("new \"widget [name w1]\n\nnew \"widget [name w2]\n\nnewclass [] \"plain []").error, std::nullopt);
+    const struct {
+        const char* text;
+        const char* output;
+        std::optional<errorConst> error = std::nullopt;
+    } cases[] = {
+        {"ask [w1 w2] [ping 1]", "ping w1 1\nping w2 1\n"},
+        {"ask [w1 w2] [print pong]", "pong-w1\n"},
+        {"tell [w1 w2] ping 2 print who", "ping w1 2\nping w2 2\nw1 w2\n"},
+        {"tell \"w2 ping 3", "ping w2 3\n"},
+        {"askeach [w1 w2] [print pong]", "pong-w1\npong-w2\n"},
+        {"ask [w1 w2] [print later]", "pong-main\n", erDoNotKnowHowTo}, // not in the group: the current object
+        {"ask [w1 w2] [noisy]", "", erWhatToDo},
+        {"ask [w1 plain] [ping 1]", "", erIncopatible},
+        {"ask [] [print \"none]", "none\n"},
+    };
+    for (const auto& c : cases) {
+        const tRunResult r = w.run(c.text);
+        if (c.error) {
+            EXPECT_EQ(r.error, c.error) << c.text << " " << r.message;
+            continue;
+        }
+        EXPECT_EQ(r.error, std::nullopt) << c.text << " " << r.message;
+        EXPECT_EQ(r.output, c.output) << c.text;
+    }
+}
+
+TEST_F(ObjectsTest, AGroupWithoutAFittingProcedureHasNoValue)
+{
+    makeWidgetClass(w.main());
+    ASSERT_EQ(w.run("new \"widget [name w1]\n\nnew \"widget [name w2]").error, std::nullopt);
+    tLocked lock;
+    // Both objects lose "pong" from their own chains: the group entry finds nobody to answer.
+    tmultiobject* widget = object("widget");
+    widget->ownMethods().Remove(Intern("pong"));
+    globalLock().leave();
+    const tRunResult r = w.run("ask [w1 w2] [print pong]");
+    globalLock().enter();
+    EXPECT_EQ(r.error, erNoActiveObj) << r.message;
+}
+
+TEST_F(ObjectsTest, ResetDestroysEveryObject)
+{
+    ASSERT_EQ(w.run("newclass [] \"a []\n\nnew \"a [name i]\n\nnew \"a [name j]").error, std::nullopt);
+    tLocked lock;
+    tRef<tmultiobject> kept(object("i")); // a reference from elsewhere keeps the memory, not the object
+    w.main().Reset();
+    EXPECT_EQ(tmultiobject::firstObject(), &w.main());
+    EXPECT_EQ(tmultiobject::firstObject()->nextObject(), nullptr);
+    EXPECT_TRUE(w.main().children().empty());
+    EXPECT_EQ(object("a"), nullptr);
+    EXPECT_FALSE(kept->alive());
+    EXPECT_EQ(kept->firstParent(), nullptr);
+}
