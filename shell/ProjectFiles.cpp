@@ -44,16 +44,6 @@ std::unique_ptr<tStream> openResource(const std::string& fileName)
     return std::make_unique<tMemoryStream>(std::move(*bytes));
 }
 
-// The English word always works; the project language's own word for the clipboard too.
-bool isClipboardName(const std::string& name)
-{
-    const std::string lower = asciiLower(name);
-    if (lower == "clipboard")
-        return true;
-    const std::string local = projectTextOr("other", "clipboard", "");
-    return !local.empty() && lower == asciiLower(local);
-}
-
 // Opens a disk file, or gives nullptr when there is none.
 using tDiskOpener = std::unique_ptr<tStream> (*)(const std::string& path, uint64_t cap);
 
@@ -99,6 +89,16 @@ std::unique_ptr<tStream> resolve(const std::string& name, tDiskOpener openDisk =
 }
 
 } // namespace
+
+// The English word always works; the project language's own word for the clipboard too.
+bool isClipboardName(const std::string& name)
+{
+    const std::string lower = asciiLower(name);
+    if (lower == "clipboard")
+        return true;
+    const std::string local = projectTextOr("other", "clipboard", "");
+    return !local.empty() && lower == asciiLower(local);
+}
 
 std::string fileNamePart(std::string_view name)
 {

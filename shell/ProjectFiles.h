@@ -26,6 +26,9 @@ struct tResourceName {
 // "*lib" -> ("lib", "ZBP").
 tResourceName resourceNameOf(std::string_view starName);
 
+// Whether the name is the clipboard's: the English word or the project language's word, any case.
+bool isClipboardName(const std::string& name);
+
 // A stream at position 0 over the file the project calls name. Failures are runtime errors:
 // erFileName (an unknown resource), erClipboard, erNoEmbeddedFileEXE / erNoEmbeddedFilePlugin with the bare
 // file name, erFileProblem with name for anything else.
