@@ -10,6 +10,7 @@
 #include "runtime/processes/LogoProcess.h"
 #include "shell/ProjectDictionary.h"
 #include "shell/ProjectText.h"
+#include "shell/RuntimeServices.h"
 
 #include <atomic>
 
@@ -36,6 +37,7 @@ tRuntime::tRuntime(std::string_view language)
     BuildVocabulary();
     if (!supported)
         throw eLogoException(erUnsupportedLanguage, languageName(language));
+    startRuntimeServices();
     installGlobalLock();
     // Whoever starts the runtime holds the lock only while the main object is made.
     globalLock().enter();
@@ -48,6 +50,7 @@ tRuntime::~tRuntime()
     onProcessError(nullptr);
     stopAllProcesses(false);
     processRegistry().reapFinished();
+    stopRuntimeServices();
     m_main.reset();
     unloadProjectDictionary();
     gValueSettings = tValueSettings{};

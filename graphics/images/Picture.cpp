@@ -138,6 +138,18 @@ tPictureRef scaledPicture(const tLogoPicture& picture, int w, int h)
     return std::make_shared<tLogoPicture>(image, mask, hx, hy, picture.delay());
 }
 
+bool pictureHit(const tLogoPicture& picture, double sx, double sy, int x, int y)
+{
+    if (!(sx > 0 && sy > 0) || !std::isfinite(sx) || !std::isfinite(sy) || x < 0 || y < 0)
+        return false;
+    const double w = std::round(picture.width() * sx), h = std::round(picture.height() * sy);
+    if (x >= w || y >= h)
+        return false;
+    const int px = std::clamp(static_cast<int>(x / sx), 0, picture.width() - 1);
+    const int py = std::clamp(static_cast<int>(y / sy), 0, picture.height() - 1);
+    return !picture.transparentAt(px, py);
+}
+
 double normalisedAngle(double degrees)
 {
     if (!std::isfinite(degrees))

@@ -64,6 +64,11 @@ tPictureRef rotatedPicture(const tLogoPicture& picture, double degrees);
 // The picture with every opaque pixel blended half-way toward the colour (0xRRGGBB).
 tPictureRef tintedPicture(const tLogoPicture& picture, uint32_t rgb);
 
+// Whether a point of a shape (pixels from its top-left on the surface) hits an opaque pixel of the
+// picture drawn at scale (sx, sy). The point is divided by the scale and clamped into the picture, so the
+// right and bottom edges never index past a row; a scale of 0 or less, or not finite, hits nothing.
+bool pictureHit(const tLogoPicture& picture, double sx, double sy, int x, int y);
+
 // An angle brought into [0, 360) by a remainder; non-finite angles are erBadValue.
 double normalisedAngle(double degrees);
 

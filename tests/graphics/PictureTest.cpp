@@ -89,6 +89,25 @@ TEST(Picture, RotationIsClockwiseAroundTheHotspot)
     EXPECT_THROW(rotatedPicture(*sample(), std::numeric_limits<double>::infinity()), eLogoException);
 }
 
+TEST(Picture, HitTestStaysInsideThePicture)
+{
+    const tPictureRef p = sample();
+    const struct {
+        double sx, sy;
+        int x, y;
+        bool hit;
+    } cases[] = {
+        {1, 1, 0, 0, true},   {1, 1, 2, 0, false}, {1, 1, 2, 1, true},  {1, 1, 3, 0, false},
+        {1, 1, -1, 0, false}, {2, 2, 5, 3, true},  {2, 2, 5, 1, false}, {2, 2, 6, 0, false},
+        {1.5, 1.5, 4, 2, true}, // 4 / 1.5 rounds to 3, one past the row: clamped to 2
+        {0, 1, 0, 0, false},  {-1, 1, 0, 0, false}, {1, 0, 0, 0, false},
+        {std::numeric_limits<double>::infinity(), 1, 0, 0, false},
+        {std::numeric_limits<double>::quiet_NaN(), 1, 0, 0, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pictureHit(*p, c.sx, c.sy, c.x, c.y), c.hit) << c.sx << " " << c.x << "," << c.y;
+}
+
 TEST(Picture, AnglesAreNormalisedByRemainder)
 {
     const struct {
