@@ -247,12 +247,12 @@ QImage readBmp(std::span<const uint8_t> f)
             continue;
         }
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        if (h.bits == 24) {
+            for (int x = 0; x < w; ++x, src += 3)
+                line[x] = 0xFF000000u | uint32_t(src[2]) << 16 | uint32_t(src[1]) << 8 | src[0];
+            continue;
+        }
         for (int x = 0; x < w; ++x) {
-            if (h.bits == 24) {
-                const uint8_t* p = src + 3 * x;
-                line[x] = qRgb(p[2], p[1], p[0]);
-                continue;
-            }
             const uint8_t* p = src + (h.bits / 8) * x;
             const uint32_t v = h.bits == 16 ? uint32_t(p[0]) | uint32_t(p[1]) << 8
                                             : uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;

@@ -101,6 +101,12 @@ tReadFrames readWithQt(std::span<const uint8_t> bytes, const char* format)
     int64_t pixels = 0;
     out.loopCount = reader.loopCount();
     while (static_cast<int>(out.frames.size()) < kMaxFrames) {
+        // An animation reads on until its end; icons hold several pictures that are no animation.
+        if (!out.frames.empty() && !reader.supportsAnimation()) {
+            const int next = static_cast<int>(out.frames.size());
+            if (next >= reader.imageCount() || !reader.jumpToImage(next))
+                break;
+        }
         QImage frame;
         if (!reader.read(&frame) || frame.isNull())
             break;
@@ -109,8 +115,6 @@ tReadFrames readWithQt(std::span<const uint8_t> bytes, const char* format)
             break; // the whole animation counts against one picture's budget
         out.delays.push_back(reader.nextImageDelay());
         out.frames.push_back(std::move(frame));
-        if (!reader.supportsAnimation() || reader.imageCount() == 1)
-            break;
     }
     return out;
 }

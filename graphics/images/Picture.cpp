@@ -22,12 +22,13 @@ QImage monoMask(int w, int h)
 QImage makeSprite(const QImage& image, const QImage& mask)
 {
     QImage sprite(image.size(), QImage::Format_ARGB32_Premultiplied);
+    const int w = image.width();
     for (int y = 0; y < image.height(); ++y) {
         const auto* src = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         auto* out = reinterpret_cast<QRgb*>(sprite.scanLine(y));
-        const uchar* bits = mask.isNull() ? nullptr : mask.constScanLine(y);
-        for (int x = 0; x < image.width(); ++x) {
-            const bool clear = bits && (bits[x >> 3] >> (7 - (x & 7)) & 1);
+        const uchar* bits = mask.constScanLine(y);
+        for (int x = 0; x < w; ++x) {
+            const bool clear = bits[x >> 3] >> (7 - (x & 7)) & 1;
             out[x] = clear ? 0u : (src[x] | 0xFF000000u);
         }
     }
@@ -53,7 +54,8 @@ tLogoPicture::tLogoPicture(QImage image, QImage mask, int hotX, int hotY, int de
             m_mask = mask.convertToFormat(QImage::Format_Mono, {qRgb(0, 0, 0), qRgb(255, 255, 255)},
                                           Qt::ThresholdDither);
     }
-    m_sprite = makeSprite(m_image, m_mask);
+    // An opaque picture is its own sprite: RGB32 keeps every alpha bit set.
+    m_sprite = m_mask.isNull() ? m_image : makeSprite(m_image, m_mask);
 }
 
 bool tLogoPicture::transparentAt(int x, int y) const

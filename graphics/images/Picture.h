@@ -10,9 +10,9 @@
 
 namespace zembrio {
 
-// Pixel budget of one picture read from outside data (about 64 million pixels): a header can claim any
-// size, so every reader checks its width times height against this before it allocates.
-inline constexpr int64_t kPixelBudget = int64_t(1) << 26;
+// Pixel budget of one picture read from outside data (4096 x 4096): a header can claim any size, so every
+// reader checks its width times height against this before it allocates.
+inline constexpr int64_t kPixelBudget = int64_t(1) << 24;
 bool withinPixelBudget(int64_t width, int64_t height);
 
 class tLogoPicture {
@@ -42,7 +42,7 @@ public:
 private:
     QImage m_image;  // RGB32
     QImage m_mask;   // Mono, 1 = transparent; null when the picture is opaque
-    QImage m_sprite; // ARGB32 premultiplied
+    QImage m_sprite; // ARGB32 premultiplied; the image itself (sharing its pixels) when there is no mask
     int m_hotX, m_hotY, m_delay;
 };
 

@@ -444,6 +444,42 @@ TEST(PictureFiles, IconsAndUnreadableKinds)
         EXPECT_EQ(errorOf([&] { imageFromBytes(std::vector<uint8_t>(10), ext); }), erEmptyImage) << ext;
 }
 
+// An icon file of PNG entries, the sizes given.
+std::vector<uint8_t> iconFile(std::initializer_list<int> sizes)
+{
+    std::vector<std::vector<uint8_t>> pngs;
+    for (int size : sizes) {
+        QImage image(size, size, QImage::Format_ARGB32);
+        image.fill(qRgba(size, 0, 0, 255));
+        pngs.push_back(written(image, "png"));
+    }
+    std::vector<uint8_t> out = {0, 0, 1, 0, uint8_t(pngs.size()), 0};
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(uint8_t(v >> (8 * i)));
+    };
+    uint32_t offset = 6 + 16 * uint32_t(pngs.size());
+    size_t i = 0;
+    for (int size : sizes) {
+        out.insert(out.end(), {uint8_t(size), uint8_t(size), 0, 0, 1, 0, 32, 0});
+        put32(uint32_t(pngs[i].size()));
+        put32(offset);
+        offset += uint32_t(pngs[i++].size());
+    }
+    for (const auto& png : pngs)
+        out.insert(out.end(), png.begin(), png.end());
+    return out;
+}
+
+TEST(PictureFiles, AnIconFileGivesItsLargestPicture)
+{
+    const tRef<tLogoImage> image = imageFromBytes(iconFile({8, 32, 16}), ".ico");
+    ASSERT_TRUE(image->firstPicture());
+    EXPECT_EQ(image->firstPicture()->width(), 32);
+    EXPECT_EQ(image->frames.size(), 1u);
+    EXPECT_EQ(image->frames[0].pictures.size(), 1u);
+}
+
 TEST(DefaultShapes, TwentyFourFramesOfTheRightSizes)
 {
     const tRef<tLogoImage> turtle = defaultTurtleImage();
