@@ -93,7 +93,7 @@ tReadFrames readWithQt(std::span<const uint8_t> bytes, const char* format)
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
-    reader.setAllocationLimit(static_cast<int>(kPixelBudget * 4 >> 20));
+    reader.setAllocationLimit(static_cast<int>(std::max<int64_t>(pixelBudget() * 4 >> 20, 1)));
     tReadFrames out;
     const QSize size = reader.size();
     if (size.isValid() && !withinPixelBudget(size.width(), size.height()))
@@ -111,7 +111,7 @@ tReadFrames readWithQt(std::span<const uint8_t> bytes, const char* format)
         if (!reader.read(&frame) || frame.isNull())
             break;
         pixels += int64_t(frame.width()) * frame.height();
-        if (pixels > kPixelBudget)
+        if (pixels > pixelBudget())
             break; // the whole animation counts against one picture's budget
         out.delays.push_back(reader.nextImageDelay());
         out.frames.push_back(std::move(frame));

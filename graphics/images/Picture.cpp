@@ -3,6 +3,7 @@
 #include "core/errors/LogoException.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -37,10 +38,24 @@ QImage makeSprite(const QImage& image, const QImage& mask)
 
 } // namespace
 
+namespace {
+std::atomic<int64_t> gPixelBudget{kPixelBudget};
+}
+
+int64_t pixelBudget()
+{
+    return gPixelBudget.load(std::memory_order_relaxed);
+}
+
+void setPixelBudget(int64_t pixels)
+{
+    gPixelBudget.store(std::clamp<int64_t>(pixels, 1, kPixelBudget), std::memory_order_relaxed);
+}
+
 bool withinPixelBudget(int64_t width, int64_t height)
 {
-    return width > 0 && height > 0 && width <= kPixelBudget && height <= kPixelBudget
-           && width * height <= kPixelBudget;
+    const int64_t budget = pixelBudget();
+    return width > 0 && height > 0 && width <= budget && height <= budget && width * height <= budget;
 }
 
 tLogoPicture::tLogoPicture(QImage image, QImage mask, int hotX, int hotY, int delay)

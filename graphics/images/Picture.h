@@ -13,6 +13,9 @@ namespace zembrio {
 // Pixel budget of one picture read from outside data (4096 x 4096): a header can claim any size, so every
 // reader checks its width times height against this before it allocates.
 inline constexpr int64_t kPixelBudget = int64_t(1) << 24;
+// The budget in force: kPixelBudget, unless a fuzz target lowers it to keep each input quick.
+int64_t pixelBudget();
+void setPixelBudget(int64_t pixels);
 bool withinPixelBudget(int64_t width, int64_t height);
 
 class tLogoPicture {

@@ -8,6 +8,13 @@
 #include <cstdint>
 #include <cstdlib>
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // Pictures of a megapixel show every path; the full budget would make each input slow.
+    zembrio::setPixelBudget(1 << 20);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace zembrio;

@@ -2,10 +2,18 @@
 // a runtime error or read into an image whose pictures all have pixels.
 #include "core/errors/LogoException.h"
 #include "graphics/images/ImageFiles.h"
+#include "graphics/images/Picture.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // Pictures of a megapixel show every path; the full budget would make each input slow.
+    zembrio::setPixelBudget(1 << 20);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

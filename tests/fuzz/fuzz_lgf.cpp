@@ -1,6 +1,7 @@
 // Any bytes as a graphic file, an image body or a compressed chunk: the readers must answer or refuse with
 // their errors, never read outside the bytes, and never reserve what a count or size merely claims.
 #include "core/errors/LogoException.h"
+#include "graphics/images/Picture.h"
 #include "graphics/lgf/ImageChunks.h"
 #include "shell/ProjectSource.h"
 #include "shell/lgf/LgfChunks.h"
@@ -22,6 +23,13 @@ void refusedOrRead(F f)
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // Pictures of a megapixel show every path; the full budget would make each input slow.
+    zembrio::setPixelBudget(1 << 20);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
