@@ -43,13 +43,18 @@ const std::vector<uint8_t>& lgfFile(int level)
     return files[level];
 }
 
-QImage qtRead(const std::vector<uint8_t>& bytes, const char* format)
+// Every picture Qt's reader finds in the bytes; the count of them.
+int qtRead(const std::vector<uint8_t>& bytes, const char* format)
 {
     QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
-    return reader.read();
+    int pictures = 0;
+    QImage picture;
+    while (reader.read(&picture))
+        ++pictures;
+    return pictures;
 }
 
 // 30 frames of 320 x 240 in 256 colours. Each LZW code is written plainly (a clear code every 250 pixels
@@ -137,18 +142,9 @@ BENCHMARK(BM_Gif30Frames)->Unit(benchmark::kMillisecond);
 void BM_QtGif30Frames(benchmark::State& state)
 {
     const auto& file = gifFile();
-    for (auto _ : state) {
-        QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
-        QBuffer buffer(&data);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, "gif");
-        int frames = 0;
-        QImage frame;
-        while (reader.read(&frame))
-            ++frames;
-        if (frames != 30)
+    for (auto _ : state)
+        if (qtRead(file, "gif") != 30)
             state.SkipWithError("not 30 frames");
-    }
 }
 BENCHMARK(BM_QtGif30Frames)->Unit(benchmark::kMillisecond);
 

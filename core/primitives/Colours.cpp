@@ -8,6 +8,7 @@
 #include "core/primitives/ListPrimitives.h"
 #include "core/values/LogoRandom.h"
 #include "core/values/LogoValues.h"
+#include "core/values/TextParts.h"
 #include "core/values/ValuePools.h"
 #include "core/values/ValueSettings.h"
 
@@ -75,15 +76,7 @@ std::vector<std::string> spellingsOf(std::string_view key)
     std::string entry;
     if (!dictionary().projectText("colors", key, entry) || entry.find_first_not_of(' ') == std::string::npos)
         entry = key;
-    std::vector<std::string> words;
-    size_t pos = 0;
-    while (pos < entry.size()) {
-        const size_t end = std::min(entry.find(' ', pos), entry.size());
-        if (end > pos)
-            words.emplace_back(entry.substr(pos, end - pos));
-        pos = end + 1;
-    }
-    return words;
+    return splitWords(entry);
 }
 
 bool isSpellingOf(std::string_view word, std::string_view key)

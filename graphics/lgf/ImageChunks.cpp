@@ -91,6 +91,18 @@ void startGraphicFile(std::vector<uint8_t>& file)
         lgf::checkMagic(file, lgf::tPurpose::graphicFile);
 }
 
+// A top-level chunk of a graphic file, compressed under its other tag when a level is given.
+void appendTopChunk(std::vector<uint8_t>& file, std::string_view plainTag, std::string_view packedTag,
+                    const std::vector<uint8_t>& data, int compressionLevel)
+{
+    startGraphicFile(file);
+    tLgfWriter w(file);
+    if (compressionLevel > 0)
+        w.chunk(packedTag, lgf::deflateChunk(data, compressionLevel), true);
+    else
+        w.chunk(plainTag, data, true);
+}
+
 } // namespace
 
 QImage maskFromBmp(const QImage& bmp)
@@ -182,24 +194,12 @@ std::vector<uint8_t> writeImageBody(const tLogoImage& image)
 
 void appendImage(std::vector<uint8_t>& file, const tLogoImage& image, int compressionLevel)
 {
-    startGraphicFile(file);
-    tLgfWriter w(file);
-    const std::vector<uint8_t> body = writeImageBody(image);
-    if (compressionLevel > 0)
-        w.chunk("IMZ1", lgf::deflateChunk(body, compressionLevel), true);
-    else
-        w.chunk("IM 1", body, true);
+    appendTopChunk(file, "IM 1", "IMZ1", writeImageBody(image), compressionLevel);
 }
 
 void appendIcon(std::vector<uint8_t>& file, const QImage& icon, int compressionLevel)
 {
-    startGraphicFile(file);
-    tLgfWriter w(file);
-    const std::vector<uint8_t> bmp = writeBmp24(icon);
-    if (compressionLevel > 0)
-        w.chunk("ICZ1", lgf::deflateChunk(bmp, compressionLevel), true);
-    else
-        w.chunk("IC 1", bmp, true);
+    appendTopChunk(file, "IC 1", "ICZ1", writeBmp24(icon), compressionLevel);
 }
 
 QImage readIconChunk(const tChunk& chunk)
