@@ -3,6 +3,7 @@
 #include "core/names/Descriptors.h"
 #include "core/values/LogoValues.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zembrio {
@@ -107,6 +108,16 @@ int frameForHeading(const tLogoImage& image, double heading)
     const double a = normalisedAngle(heading - image.zeroAngle + step / 2);
     const size_t index = static_cast<size_t>(a / step) % n;
     return static_cast<int>(index) + 1;
+}
+
+const tLogoPicture* pictureAt(const tLogoImage& image, int frame, int picture)
+{
+    if (image.frames.empty())
+        return nullptr;
+    const auto& pictures = image.frames[std::clamp<size_t>(frame < 1 ? 0 : size_t(frame - 1), 0, image.frames.size() - 1)].pictures;
+    if (pictures.empty())
+        return nullptr;
+    return pictures[std::clamp<size_t>(picture < 1 ? 0 : size_t(picture - 1), 0, pictures.size() - 1)].get();
 }
 
 } // namespace zembrio

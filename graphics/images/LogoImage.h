@@ -47,4 +47,8 @@ inline tLogoImage* imageCast(tlogoobject* v)
 // zeroAngle + (k-1)*360/n. Images without frames give 0; non-finite headings erBadValue.
 int frameForHeading(const tLogoImage& image, double heading);
 
+// The picture a shape shows: frame and picture (both from 1) clamped into the image; nullptr when the
+// image has no frames or that frame no pictures (a damaged file can give such frames).
+const tLogoPicture* pictureAt(const tLogoImage& image, int frame, int picture);
+
 } // namespace zembrio

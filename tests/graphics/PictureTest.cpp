@@ -143,4 +143,17 @@ TEST(Picture, FrameByHeading)
     EXPECT_EQ(frameForHeading(tLogoImage({tLogoFrame{}}), 200), 1);
 }
 
+TEST(Picture, PictureAtClampsAndSkipsEmptyFrames)
+{
+    const tPictureRef a = sample(), b = sample(1, 1);
+    const tLogoImage image({tLogoFrame{{a, b}}, tLogoFrame{}});
+    EXPECT_EQ(pictureAt(image, 1, 1), a.get());
+    EXPECT_EQ(pictureAt(image, 1, 2), b.get());
+    EXPECT_EQ(pictureAt(image, 1, 99), b.get());
+    EXPECT_EQ(pictureAt(image, -5, 0), a.get());
+    EXPECT_EQ(pictureAt(image, 2, 1), nullptr); // a frame without pictures
+    EXPECT_EQ(pictureAt(image, 99, 1), nullptr);
+    EXPECT_EQ(pictureAt(tLogoImage(), 1, 1), nullptr);
+}
+
 } // namespace
