@@ -22,7 +22,7 @@ build-asan: deps
 build-tsan: deps
 	cmake -S . -B build-tsan $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZEMBRIO_TSAN=ON
-	cmake --build build-tsan -j $(JOBS) --target test_runtime
+	cmake --build build-tsan -j $(JOBS) --target test_runtime test_graphics
 
 # What we ship and benchmark: -O3, link-time optimisation across the whole library, profile-guided
 # optimisation, and no assertions (NDEBUG). The programs are built twice: instrumented, to run the training
@@ -43,7 +43,7 @@ demo: build
 test: build build-asan build-tsan
 	cd build && ctest --output-on-failure -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
-	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -R 'Processes|ControlFlow|GlobalLock'
+	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -R 'Processes|ControlFlow|GlobalLock|ShapeAnim'
 
 clean:
 	rm -rf build build-asan build-tsan build-release

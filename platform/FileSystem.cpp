@@ -127,6 +127,43 @@ tNewFileResult writeNewFile(const std::string& path, std::span<const uint8_t> by
     return tNewFileResult::created;
 }
 
+bool readRegularFile(const std::string& path, uint64_t cap, std::vector<uint8_t>& bytes, int& error)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        error = S_ISDIR(info.st_mode) ? EISDIR : ENODEV;
+    else if (static_cast<uint64_t>(info.st_size) > cap)
+        error = EFBIG;
+    else
+        error = 0;
+    bytes.clear();
+    try {
+        if (error == 0)
+            bytes.resize(static_cast<size_t>(info.st_size));
+        size_t done = 0;
+        while (error == 0 && done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                error = n < 0 ? errno : 0;
+                break; // the file shrank while we read it
+            }
+            done += static_cast<size_t>(n);
+        }
+        bytes.resize(done);
+    } catch (const std::bad_alloc&) {
+        error = ENOMEM;
+    }
+    ::close(fd);
+    return error == 0;
+}
+
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, int& error)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

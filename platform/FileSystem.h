@@ -30,6 +30,10 @@ bool isFolder(const std::string& path);
 // path unchanged when some part matches nothing.
 std::string pathIgnoringCase(const std::string& path);
 
+// Reads a file that outside data names (a picture a project asks for): only a regular file, opened without
+// blocking (a FIFO must not hang the process), and at most cap bytes (EFBIG beyond). Otherwise as above.
+bool readRegularFile(const std::string& path, uint64_t cap, std::vector<uint8_t>& bytes, int& error);
+
 enum class tNewFileResult { created, exists, failed };
 
 // Creates path only if no file of that name exists and writes bytes into it. A file that cannot be

@@ -38,3 +38,20 @@ function(zembrio_coded_dictionary source output)
     COMMENT "Coding ${source}"
     VERBATIM)
 endfunction()
+
+# The default turtle shapes (drawn by tools/zembrio-turtle into resources/turtle/TURTLE.lgf) as a byte
+# array in the graphics layer, regenerated whenever the file changes.
+set(ZEMBRIO_TURTLE_FILE ${CMAKE_SOURCE_DIR}/resources/turtle/TURTLE.lgf)
+set(ZEMBRIO_TURTLE_SOURCE ${CMAKE_BINARY_DIR}/generated/TurtleShapeBytes.cpp)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ZEMBRIO_TURTLE_FILE})
+file(READ ${ZEMBRIO_TURTLE_FILE} turtle_hex HEX)
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," turtle_bytes "${turtle_hex}")
+file(CONFIGURE OUTPUT ${ZEMBRIO_TURTLE_SOURCE} CONTENT
+"// Generated from resources/turtle/TURTLE.lgf; do not edit.
+#include <cstddef>
+#include <cstdint>
+namespace zembrio {
+extern const uint8_t kTurtleShapeBytes[] = {${turtle_bytes}};
+extern const size_t kTurtleShapeSize = sizeof kTurtleShapeBytes;
+}
+")

@@ -8,7 +8,24 @@
 #include "core/primitives/ValueTables.h"
 #include "core/values/ValuePools.h"
 
+#include <vector>
+
 namespace zembrio {
+
+namespace {
+
+std::vector<void (*)()>& vocabularyParts()
+{
+    static std::vector<void (*)()> parts;
+    return parts;
+}
+
+} // namespace
+
+tVocabularyPart::tVocabularyPart(void (*fill)())
+{
+    vocabularyParts().push_back(fill);
+}
 
 void BuildVocabulary()
 {
@@ -20,6 +37,8 @@ void BuildVocabulary()
     registerNumberPrimitives(valueTables());
     registerWordPrimitives(valueTables());
     registerListPrimitives(valueTables());
+    for (auto fill : vocabularyParts())
+        fill();
     setRegisteringBuiltins(wasRegistering);
     fillValuePools();
 }

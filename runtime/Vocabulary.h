@@ -7,4 +7,10 @@ namespace zembrio {
 // Run after the project dictionary is installed and before the main object is made.
 void BuildVocabulary();
 
+// Value tables of higher layers (images): filled by BuildVocabulary after the plain values' tables,
+// each time a language is loaded. Defined at namespace scope in the layer's own file.
+struct tVocabularyPart {
+    explicit tVocabularyPart(void (*fill)());
+};
+
 } // namespace zembrio

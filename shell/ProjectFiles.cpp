@@ -6,8 +6,10 @@
 #include "shell/Exe2MemStream.h"
 #include "shell/Resources.h"
 #include "shell/StartupState.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 
 namespace zembrio {
@@ -42,24 +44,46 @@ std::unique_ptr<tStream> openResource(const std::string& fileName)
     return std::make_unique<tMemoryStream>(std::move(*bytes));
 }
 
-std::unique_ptr<tStream> resolve(const std::string& name)
+// Opens a disk file, or gives nullptr when there is none.
+using tDiskOpener = std::unique_ptr<tStream> (*)(const std::string& path, uint64_t cap);
+
+std::unique_ptr<tStream> openDiskFile(const std::string& path, uint64_t)
+{
+    return tFileStream::tryOpen(path, tFileMode::read);
+}
+
+std::unique_ptr<tStream> readDiskFileSafely(const std::string& path, uint64_t cap)
+{
+    std::vector<uint8_t> bytes;
+    int error = 0;
+    if (readRegularFile(path, cap, bytes, error))
+        return std::make_unique<tMemoryStream>(std::move(bytes));
+    if (error == ENOENT)
+        return nullptr;
+    throw eLogoException(erFileProblem, path);
+}
+
+std::unique_ptr<tStream> resolve(const std::string& name, tDiskOpener openDisk = openDiskFile, uint64_t cap = 0)
 {
     const std::string fileName = fileNamePart(name);
     if (!fileName.empty() && fileName.front() == '*')
         return openResource(fileName);
     if (isClipboardName(name))
         throw eLogoException(erClipboard); // no clipboard project format exists yet
-    if (!gStartup.commandLineProjectPath.empty() && name == gStartup.commandLineProjectPath)
-        return std::make_unique<tFileStream>(name, tFileMode::read);
+    if (!gStartup.commandLineProjectPath.empty() && name == gStartup.commandLineProjectPath) {
+        if (auto file = openDisk(name, cap))
+            return file;
+        throw eLogoException(erFileProblem, name);
+    }
 
     if (gStartup.embedded || gStartup.package || gStartup.containerOpened) {
         if (findContainerEntry(fileName))
             return std::make_unique<tExe2MemStream>(fileName);
-        if (auto file = tFileStream::tryOpen(gStartup.projectDirectory + fileName, tFileMode::read))
+        if (auto file = openDisk(gStartup.projectDirectory + fileName, cap))
             return file;
         throw eLogoException(gStartup.embedded ? erNoEmbeddedFileEXE : erNoEmbeddedFilePlugin, fileName);
     }
-    if (auto file = tFileStream::tryOpen(gStartup.projectDirectory + fileName, tFileMode::read))
+    if (auto file = openDisk(gStartup.projectDirectory + fileName, cap))
         return file;
     throw eLogoException(erNoEmbeddedFilePlugin, fileName);
 }
@@ -108,6 +132,35 @@ std::unique_ptr<tStream> openProjectFile(const std::string& name)
     } catch (const std::exception&) {
         throw eLogoException(erFileProblem, name);
     }
+}
+
+} // namespace zembrio
+
+namespace zembrio {
+
+std::vector<uint8_t> readProjectFileBytes(const std::string& name, uint64_t cap)
+{
+    std::unique_ptr<tStream> stream;
+    try {
+        stream = resolve(name, readDiskFileSafely, cap);
+    } catch (const eLogoException&) {
+        throw;
+    } catch (const std::exception&) {
+        throw eLogoException(erFileProblem, name);
+    }
+    if (auto* memory = dynamic_cast<tMemoryStream*>(stream.get()))
+        return std::move(memory->bytes());
+    const int64_t size = stream->Size();
+    if (size < 0 || static_cast<uint64_t>(size) > cap)
+        throw eLogoException(erFileProblem, name);
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    stream->SetPosition(0);
+    try {
+        stream->ReadBuffer(bytes.data(), bytes.size());
+    } catch (const std::exception&) {
+        throw eLogoException(erFileProblem, name);
+    }
+    return bytes;
 }
 
 } // namespace zembrio

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zembrio {
 
@@ -33,5 +34,9 @@ tResourceName resourceNameOf(std::string_view starName);
 // erFileName (an unknown resource), erClipboard, erNoEmbeddedFileEXE / erNoEmbeddedFilePlugin with the bare
 // file name, erFileProblem with name for anything else.
 std::unique_ptr<tStream> openProjectFile(const std::string& name);
+
+// The whole file the project calls name, resolved as above; a disk file must be a regular file of at most
+// cap bytes (erFileProblem otherwise), read without blocking.
+std::vector<uint8_t> readProjectFileBytes(const std::string& name, uint64_t cap);
 
 } // namespace zembrio

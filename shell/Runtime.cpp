@@ -10,6 +10,7 @@
 #include "runtime/processes/LogoProcess.h"
 #include "shell/ProjectDictionary.h"
 #include "shell/ProjectText.h"
+#include "shell/RuntimeServices.h"
 #include "shell/paths/SearchLists.h"
 
 #include <atomic>
@@ -38,6 +39,7 @@ tRuntime::tRuntime(std::string_view language)
     if (!supported)
         throw eLogoException(erUnsupportedLanguage, languageName(language));
     initialisePaths();
+    startRuntimeServices();
     installGlobalLock();
     // Whoever starts the runtime holds the lock only while the main object is made.
     globalLock().enter();
@@ -50,6 +52,7 @@ tRuntime::~tRuntime()
     onProcessError(nullptr);
     stopAllProcesses(false);
     processRegistry().reapFinished();
+    stopRuntimeServices();
     m_main.reset();
     forgetPaths();
     unloadProjectDictionary();

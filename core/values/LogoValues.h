@@ -55,6 +55,7 @@ public:
     int32_t AsIntegerInRange(int32_t min, int32_t max) override;
     int32_t AsInteger() override;
     long double AsReal() override;
+    int32_t AsColour() override; // Colours.cpp
     void PrintForm(bool inList, std::string& out) override;
     void SourceForm(bool inList, std::string& out) override;
     void AsText(std::string& out) override { out = m_text; }
@@ -144,6 +145,7 @@ public:
     int32_t AsIntegerInRange(int32_t min, int32_t max) override;
     int32_t AsInteger() override { return m_value; }
     long double AsReal() override { return m_value; }
+    int32_t AsColour() override; // Colours.cpp
     bool AsBool() override { return m_value > 0; }
     bool IsEqual(tlogoobject* other) override;
     bool AssignInPlace(tlogoobject* other) override;
@@ -178,6 +180,7 @@ public:
     int32_t AsIntegerInRange(int32_t min, int32_t max) override;
     int32_t AsInteger() override;
     long double AsReal() override { return m_value; }
+    int32_t AsColour() override; // Colours.cpp
     bool AsBool() override;
     void SourceForm(bool inList, std::string& out) override;
     bool IsEqual(tlogoobject* other) override;
@@ -252,6 +255,7 @@ public:
     void FreeValue() override;
     tlogoobject* Clone() override;
     bool IsList() const override { return true; }
+    int32_t AsColour() override; // Colours.cpp
     void PrintForm(bool inList, std::string& out) override;
     void SourceForm(bool inList, std::string& out) override;
     bool IsEmpty() override { return m_first == nullptr; }

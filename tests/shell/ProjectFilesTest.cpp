@@ -5,6 +5,8 @@
 #include "shell/ProjectFiles.h"
 #include "shell/StartMode.h"
 
+#include <sys/stat.h>
+
 namespace zembrio::test {
 namespace {
 
@@ -117,6 +119,36 @@ TEST_F(ProjectFiles, OtherFailuresAreFileProblems)
     got = attempt("sub/pic.png");
     EXPECT_EQ(got.error, erFileProblem);
     EXPECT_EQ(got.text, "sub/pic.png");
+}
+
+// Picture files are read whole: a regular file within the size cap, never a FIFO (which would block) or a
+// folder; container entries as before.
+TEST_F(ProjectFiles, BytesOfPictureFilesComeOnlyFromRegularFiles)
+{
+    enter(Mode::embedded);
+    EXPECT_EQ(readProjectFileBytes("pic.png", 100), bytesOf("PNG"));
+    EXPECT_EQ(readProjectFileBytes("disk.txt", 4), bytesOf("DISK"));
+    ASSERT_EQ(::mkfifo((dir / "x.gif").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder.bmp");
+    const struct {
+        const char* name;
+        uint64_t cap;
+        errorConst error;
+    } refused[] = {
+        {"x.gif", 1 << 20, erFileProblem},      // a FIFO: refused at once, not waited on
+        {"folder.bmp", 1 << 20, erFileProblem},
+        {"disk.txt", 3, erFileProblem},         // past the cap
+        {"nope.bmp", 1 << 20, erNoEmbeddedFileEXE},
+        {"clipboard", 1 << 20, erClipboard},
+    };
+    for (const auto& r : refused) {
+        try {
+            readProjectFileBytes(r.name, r.cap);
+            ADD_FAILURE() << r.name << " was read";
+        } catch (const eLogoException& e) {
+            EXPECT_EQ(e.number, r.error) << r.name;
+        }
+    }
 }
 
 TEST(ProjectFileNames, Parts)
