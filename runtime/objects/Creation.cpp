@@ -199,11 +199,7 @@ void setPropertyEntryCopier(tPropertyEntryCopier copier)
 
 std::string freeObjectName(tcontainerobject* container, const std::string& prefix, uint64_t from)
 {
-    for (uint64_t n = from;; ++n) {
-        std::string name = prefix + std::to_string(n);
-        if (!container->child(Intern(name)))
-            return name;
-    }
+    return container->freeName(prefix, from);
 }
 
 tmultiobject* newInstance(tProcessState& ps, tcontainerobject* container, tlogoobject* classReference,
