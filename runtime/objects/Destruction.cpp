@@ -119,16 +119,23 @@ void destroyObject(tmultiobject* object, bool runProcedure)
         place->unregisterChild(object);
 }
 
-void destroyAllObjects()
+void destroyAllObjects(bool keepMainWindowClass)
 {
     tMainLogoObject* main = mainObject();
+    tmultiobject* kept = nullptr;
     if (main) {
+        if (keepMainWindowClass)
+            kept = main->child(Intern(primaryName("class", "mainwindow")));
         std::vector<tmultiobject*> children = main->children();
         for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            if (*it == kept)
+                continue;
             tRef<tmultiobject> hold(*it);
             destroyObject(*it, false);
         }
     }
+    if (kept)
+        return;
     // Objects that never reached a container.
     for (tmultiobject* o = tmultiobject::firstObject(); o;) {
         tmultiobject* next = o->nextObject();

@@ -546,7 +546,12 @@ std::string tcontainerobject::freeName(const std::string& prefix, uint64_t from)
 
 bool tcontainerobject::acceptsName(const std::string& name) const
 {
-    return validObjectName(name);
+    if (!validObjectName(name))
+        return false;
+    // An object named like a primitive would hide it behind the object's default action.
+    tTabDesc* d = lookupInChain(Intern(name));
+    tProcDesc* p = d ? d->AsProc() : nullptr;
+    return !p || p->userProcedure;
 }
 
 } // namespace zembrio
