@@ -1,15 +1,13 @@
-# A method called a million times, as bench/objects-logo/plain_call.logo.
+# A plain function changing a global a million times, as bench/objects-logo/plain_call.logo.
+
+n = 0
 
 
-class Counter:
-    def __init__(self):
-        self.n = 0
-
-    def bump(self):
-        self.n = self.n + 1
+def bump():
+    global n
+    n = n + 1
 
 
-c = Counter()
 for _ in range(1000000):
-    c.bump()
-print(c.n)
+    bump()
+print(n)

@@ -1,6 +1,5 @@
 #include "runtime/objects/Destruction.h"
 
-#include "core/eval/Evaluator.h"
 #include "core/names/DictionaryLookup.h"
 #include "core/values/ValuePools.h"
 #include "runtime/MainObj.h"
@@ -66,17 +65,8 @@ void stopProcessesRunningAs(tmultiobject* object)
 void runDestroyProcedure(tmultiobject* object)
 {
     tProcessState* ps = currentProcess();
-    if (!ps || !ps->process || !object->isInstance())
-        return;
-    const tNameCode code = Intern(primaryName("dict", "destroy"));
-    tLogoTab* context = nullptr;
-    tTabDesc* d = object->LookupProc(code, context);
-    tProcDesc* p = d ? d->AsProc() : nullptr;
-    if (!p || !p->userProcedure)
-        return;
-    tValue word(makeWord(NameOf(code)));
-    tAskFrameScope as(*ps, object);
-    RunInstructions(*ps, word.get());
+    if (ps && ps->process && object->isInstance())
+        runLifeCycleProcedure(*ps, object, "destroy");
 }
 
 } // namespace

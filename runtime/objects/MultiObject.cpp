@@ -1,6 +1,8 @@
 #include "runtime/objects/MultiObject.h"
 
 #include "core/errors/LogoException.h"
+#include "core/eval/Evaluator.h"
+#include "core/names/DictionaryLookup.h"
 #include "core/names/CodeTable.h"
 #include "core/names/NameCompare.h"
 #include "core/values/LogoValues.h"
@@ -52,6 +54,19 @@ tTabDesc* searchTables(const std::vector<tLogoTab*>& chain, size_t from, tNameCo
 bool isLifeCycleCode(tNameCode code)
 {
     return code < fixedCodes().defaultAction;
+}
+
+void runLifeCycleProcedure(tProcessState& ps, tmultiobject* object, std::string_view key)
+{
+    const tNameCode code = Intern(primaryName("dict", key));
+    tLogoTab* context = nullptr;
+    tTabDesc* d = object->LookupProc(code, context);
+    tProcDesc* p = d ? d->AsProc() : nullptr;
+    if (!p || !p->userProcedure)
+        return;
+    tValue word(makeWord(NameOf(code)));
+    tAskFrameScope as(ps, object);
+    RunInstructions(ps, word.get());
 }
 
 // --- events and objects tables ---

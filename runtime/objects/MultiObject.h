@@ -288,6 +288,10 @@ private:
     tProcessState& m_ps;
 };
 
+// Runs the object's user procedure for a life-cycle name ("create", "destroy") as the object, when one
+// answers along its class-procedure chain; built-ins of that name are not run.
+void runLifeCycleProcedure(tProcessState& ps, tmultiobject* object, std::string_view key);
+
 // Whether the code is one of the names up to "create" and "destroy": looked up along the
 // class-procedure chain only.
 bool isLifeCycleCode(tNameCode code);

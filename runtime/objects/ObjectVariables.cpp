@@ -103,7 +103,10 @@ void copyOwnVariables(tmultiobject* object, tmultiobject* source)
         haveVariable(object, code, value.get(), false);
 }
 
-tGetFunc::tGetFunc(tNameCode code_, tNameCode variable_) : tProcDesc(code_, 0, false), variable(variable_) {}
+tVariableAccessor::tVariableAccessor(tNameCode code_, int32_t inputs, tNameCode variable_)
+    : tProcDesc(code_, inputs, false), variable(variable_)
+{
+}
 
 void tGetFunc::Call(tProcessState& ps, int32_t n)
 {
@@ -111,8 +114,6 @@ void tGetFunc::Call(tProcessState& ps, int32_t n)
     ps.stack.DropN(n);
     ps.stack.Push(value.get());
 }
-
-tSetFunc::tSetFunc(tNameCode code_, tNameCode variable_) : tProcDesc(code_, 1, false), variable(variable_) {}
 
 void tSetFunc::Call(tProcessState& ps, int32_t n)
 {

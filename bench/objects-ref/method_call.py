@@ -1,4 +1,4 @@
-# A method called a million times, as bench/objects-logo/prefix_call.logo.
+# A method called a million times, as bench/objects-logo/ask_call.logo and prefix_call.logo.
 
 
 class Counter:
