@@ -16,5 +16,5 @@ class C(B):
 
 i = C()
 for _ in range(1000000):
-    type(i).__mro__[-2].v = i.v + 1
+    A.v = i.v + 1
 print(A.v)
