@@ -96,7 +96,7 @@ void tMainLogoObject::resetTimer(const std::string& name)
 void tMainLogoObject::Reset()
 {
     stopAllProcesses(false);
-    destroyAllObjects();
+    destroyAllObjects(true);
     m_output.reset();
     ownVariables().RemoveAllUser(0);
     methodTable->RemoveAllUser(0);

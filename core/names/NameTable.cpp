@@ -6,36 +6,36 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <unordered_map>
 
 namespace zembrio {
 
 namespace {
 
-struct tCodeRec {
-    std::string name;
-    tNameCode code;
-};
-
 // Guarded by gNamesMutex: names are interned by compiling code in any process.
 std::mutex gNamesMutex;
-std::vector<tCodeRec> gByName;   // sorted by the name comparison
+// Keyed by the folded name: two names are the same exactly when their foldings are equal. A hash, so that
+// a program that makes a hundred thousand object names does not move the table at every new one.
+std::unordered_map<std::string, tNameCode> gByName;
 std::vector<std::string> gByCode; // index = code - 1
 std::atomic<uint32_t> gGeneration{1};
 
-std::vector<tCodeRec>::iterator findByName(std::string_view name)
+std::string folded(std::string_view name)
 {
-    return std::lower_bound(gByName.begin(), gByName.end(), name,
-                            [](const tCodeRec& r, std::string_view n) { return compareNames(r.name, n) < 0; });
+    std::string key(name);
+    for (char& c : key)
+        c = static_cast<char>(foldNameChar(static_cast<unsigned char>(c)));
+    return key;
 }
 
 tNameCode internLocked(std::string_view name)
 {
-    auto it = findByName(name);
-    if (it != gByName.end() && compareNames(it->name, name) == 0)
-        return it->code;
+    auto [it, added] = gByName.try_emplace(folded(name), 0);
+    if (!added)
+        return it->second;
     const tNameCode code = static_cast<tNameCode>(gByCode.size() + 1);
     gByCode.emplace_back(name);
-    gByName.insert(it, tCodeRec{std::string(name), code});
+    it->second = code;
     return code;
 }
 
@@ -111,10 +111,8 @@ std::string NameOf(tNameCode code)
 tNameCode FindCode(std::string_view text)
 {
     std::lock_guard lock(gNamesMutex);
-    auto it = findByName(text);
-    if (it != gByName.end() && compareNames(it->name, text) == 0)
-        return it->code;
-    return 0;
+    auto it = gByName.find(folded(text));
+    return it == gByName.end() ? 0 : it->second;
 }
 
 std::string Translate(std::string_view text)

@@ -24,7 +24,8 @@ tProcessState::~tProcessState()
 
 void tProcessState::pushAskFrame(bool clearWho, bool countsAsAsk)
 {
-    if (askFrames.size() >= kMaxAskFrames)
+    // Only "ask" frames are limited: calls through prefixes nest as deep as other calls.
+    if (countsAsAsk && askDepth >= static_cast<int32_t>(kMaxAskFrames))
         throw eLogoException(erDeepAsk);
     if (askFrames.capacity() == 0)
         askFrames.reserve(kAskFrameCapacity);

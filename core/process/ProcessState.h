@@ -96,7 +96,7 @@ struct tProcessState {
     bool ownObjectGone = false; // the object this process runs as was destroyed
     std::vector<tValue> keptAlive; // objects destroyed while this process still ran inside them
 
-    // Saves the object context (error 159 beyond kMaxAskFrames). With clearWho the who list and method
+    // Saves the object context (error 159 beyond kMaxAskFrames frames of "ask"). With clearWho the who list and method
     // table start empty, as inside "ask".
     void pushAskFrame(bool clearWho, bool countsAsAsk);
     // Restores the last saved context; true when the restored object had vanished (the root object is

@@ -1,7 +1,6 @@
 #include "runtime/objects/Creation.h"
 
 #include "core/errors/LogoException.h"
-#include "core/eval/Evaluator.h"
 #include "core/eval/LoopScope.h"
 #include "core/eval/VariableTables.h"
 #include "core/names/CodeTable.h"
@@ -132,19 +131,6 @@ std::string chooseName(tcontainerobject* container, tmultiobject* cls, tlogoobje
     return freeObjectName(container, stem, 1);
 }
 
-// Runs the object's create procedure when a user procedure answers "create" along its class-procedure chain.
-void runCreateProcedure(tProcessState& ps, tmultiobject* object)
-{
-    const tNameCode code = Intern(primaryName("dict", "create"));
-    tLogoTab* context = nullptr;
-    tTabDesc* d = object->LookupProc(code, context);
-    tProcDesc* p = d ? d->AsProc() : nullptr;
-    if (!p || !p->userProcedure)
-        return;
-    tValue word(makeWord(NameOf(code)));
-    RunInstructions(ps, word.get());
-}
-
 void copyPropertyEntries(tmultiobject* object)
 {
     if (!gPropertyCopier)
@@ -199,11 +185,7 @@ void setPropertyEntryCopier(tPropertyEntryCopier copier)
 
 std::string freeObjectName(tcontainerobject* container, const std::string& prefix, uint64_t from)
 {
-    for (uint64_t n = from;; ++n) {
-        std::string name = prefix + std::to_string(n);
-        if (!container->child(Intern(name)))
-            return name;
-    }
+    return container->freeName(prefix, from);
 }
 
 tmultiobject* newInstance(tProcessState& ps, tcontainerobject* container, tlogoobject* classReference,
@@ -252,7 +234,7 @@ tmultiobject* newInstanceOfClass(tProcessState& ps, tcontainerobject* container,
         object->shown = !shown || !shown->IsBool() || shown->AsBool();
         // 4.7 The create procedure.
         if (kind == tCreationKind::instance)
-            runCreateProcedure(ps, object);
+            runLifeCycleProcedure(ps, object, "create");
         // 4.8 The properties to move that the list gives.
         for (tNameCode code : object->paramsToMove)
             if (tlogoobject* value = listPropertyByCode(list.get(), code))

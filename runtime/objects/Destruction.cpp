@@ -1,6 +1,5 @@
 #include "runtime/objects/Destruction.h"
 
-#include "core/eval/Evaluator.h"
 #include "core/names/DictionaryLookup.h"
 #include "core/values/ValuePools.h"
 #include "runtime/MainObj.h"
@@ -66,17 +65,8 @@ void stopProcessesRunningAs(tmultiobject* object)
 void runDestroyProcedure(tmultiobject* object)
 {
     tProcessState* ps = currentProcess();
-    if (!ps || !ps->process || !object->isInstance())
-        return;
-    const tNameCode code = Intern(primaryName("dict", "destroy"));
-    tLogoTab* context = nullptr;
-    tTabDesc* d = object->LookupProc(code, context);
-    tProcDesc* p = d ? d->AsProc() : nullptr;
-    if (!p || !p->userProcedure)
-        return;
-    tValue word(makeWord(NameOf(code)));
-    tAskFrameScope as(*ps, object);
-    RunInstructions(*ps, word.get());
+    if (ps && ps->process && object->isInstance())
+        runLifeCycleProcedure(*ps, object, "destroy");
 }
 
 } // namespace
@@ -119,16 +109,23 @@ void destroyObject(tmultiobject* object, bool runProcedure)
         place->unregisterChild(object);
 }
 
-void destroyAllObjects()
+void destroyAllObjects(bool keepMainWindowClass)
 {
     tMainLogoObject* main = mainObject();
+    tmultiobject* kept = nullptr;
     if (main) {
+        if (keepMainWindowClass)
+            kept = main->child(Intern(primaryName("class", "mainwindow")));
         std::vector<tmultiobject*> children = main->children();
         for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            if (*it == kept)
+                continue;
             tRef<tmultiobject> hold(*it);
             destroyObject(*it, false);
         }
     }
+    if (kept)
+        return;
     // Objects that never reached a container.
     for (tmultiobject* o = tmultiobject::firstObject(); o;) {
         tmultiobject* next = o->nextObject();

@@ -11,7 +11,8 @@ struct tProcessState;
 // Destroys the object and the objects that depend on it through their class or place. With
 // runDestroyProcedure, instances run their "destroy" procedure first (in a process only).
 void destroyObject(tmultiobject* object, bool runDestroyProcedure = true);
-// Every object goes (a reset of the project, the end of the runtime): no procedure runs.
-void destroyAllObjects();
+// Every object goes (a reset of the project, the end of the runtime): no procedure runs. A reset keeps
+// the main window's class and what depends on it.
+void destroyAllObjects(bool keepMainWindowClass = false);
 
 } // namespace zembrio

@@ -7,6 +7,7 @@
 #include "runtime/objects/ObjectNames.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace zembrio {
 
@@ -209,6 +210,8 @@ std::string className(tTabDesc* d)
 {
     // The descriptor's class as the listing names it: the type name without its namespace.
     std::string name = typeid(*d).name();
+    if (name.size() > 2 && name.front() == 'N' && name.back() == 'E') // a nested name: N ... E
+        name.pop_back();
     size_t at = name.size();
     while (at > 0 && !(name[at - 1] >= '0' && name[at - 1] <= '9'))
         --at;

@@ -1,6 +1,8 @@
 #include "runtime/objects/MultiObject.h"
 
 #include "core/errors/LogoException.h"
+#include "core/eval/Evaluator.h"
+#include "core/names/DictionaryLookup.h"
 #include "core/names/CodeTable.h"
 #include "core/names/NameCompare.h"
 #include "core/values/LogoValues.h"
@@ -54,6 +56,19 @@ bool isLifeCycleCode(tNameCode code)
     return code < fixedCodes().defaultAction;
 }
 
+void runLifeCycleProcedure(tProcessState& ps, tmultiobject* object, std::string_view key)
+{
+    const tNameCode code = Intern(primaryName("dict", key));
+    tLogoTab* context = nullptr;
+    tTabDesc* d = object->LookupProc(code, context);
+    tProcDesc* p = d ? d->AsProc() : nullptr;
+    if (!p || !p->userProcedure)
+        return;
+    tValue word(makeWord(NameOf(code)));
+    tAskFrameScope as(ps, object);
+    RunInstructions(ps, word.get());
+}
+
 // --- events and objects tables ---
 
 tlogoeventdesc::tlogoeventdesc(tNameCode code, tlogoobject* handler_) : tTabDesc(code), handler(handler_)
@@ -100,6 +115,46 @@ tmultiobject* tLogoObjectsTab::ObjectAt(tNameCode code) const
 {
     auto* d = static_cast<tlogoobjectdesc*>(Lookup(code));
     return d ? d->object() : nullptr;
+}
+
+// --- tObjectSet ---
+
+void tObjectSet::add(tmultiobject* o)
+{
+    if (m_index.emplace(o, m_items.size()).second)
+        m_items.push_back(o);
+}
+
+void tObjectSet::remove(tmultiobject* o)
+{
+    auto it = m_index.find(o);
+    if (it == m_index.end())
+        return;
+    m_items[it->second] = nullptr;
+    m_index.erase(it);
+    if (++m_holes > 16 && m_holes * 2 > m_items.size()) {
+        std::erase(m_items, nullptr);
+        for (size_t i = 0; i < m_items.size(); ++i)
+            m_index[m_items[i]] = i;
+        m_holes = 0;
+    }
+}
+
+void tObjectSet::clear()
+{
+    m_items.clear();
+    m_index.clear();
+    m_holes = 0;
+}
+
+std::vector<tmultiobject*> tObjectSet::items() const
+{
+    std::vector<tmultiobject*> out;
+    out.reserve(m_index.size());
+    for (tmultiobject* o : m_items)
+        if (o)
+            out.push_back(o);
+    return out;
 }
 
 // --- tmultiobject ---
@@ -215,13 +270,12 @@ bool tmultiobject::hasAncestor(const tmultiobject* object) const
 
 void tmultiobject::addDependent(tmultiobject* d)
 {
-    if (std::find(m_dependents.begin(), m_dependents.end(), d) == m_dependents.end())
-        m_dependents.push_back(d);
+    m_dependents.add(d);
 }
 
 void tmultiobject::removeDependent(tmultiobject* d)
 {
-    std::erase(m_dependents, d);
+    m_dependents.remove(d);
 }
 
 void tmultiobject::linkLoop(tmultiobject* culprit) const
@@ -329,7 +383,7 @@ void tmultiobject::rebuildRecursive()
     } guard{m_rebuilding};
     computeChains(m_chains);
     // A copy: a rebuild does not change who depends on whom.
-    const std::vector<tmultiobject*> dependents = m_dependents;
+    const std::vector<tmultiobject*> dependents = m_dependents.items();
     for (tmultiobject* d : dependents)
         d->rebuildRecursive();
 }
@@ -469,21 +523,50 @@ tcontainerobject* tcontainerobject::AcceptChild(tmultiobject* cls)
 void tcontainerobject::registerChild(tmultiobject* object)
 {
     m_objects.Add(new tlogoobjectdesc(Intern(object->name()), object));
-    if (std::find(m_children.begin(), m_children.end(), object) == m_children.end())
-        m_children.push_back(object);
+    m_children.add(object);
 }
 
 void tcontainerobject::unregisterChild(tmultiobject* object)
 {
-    std::erase(m_children, object);
-    const tNameCode code = Intern(object->name());
+    m_children.remove(object);
+    const std::string& name = object->name();
+    size_t digits = name.size();
+    while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9')
+        --digits;
+    if (digits < name.size() && name.size() - digits < 19) {
+        // Its number is free again: searches for that prefix start no later than there.
+        auto hint = m_freeFrom.find(Intern(name.substr(0, digits)));
+        const uint64_t number = std::stoull(name.substr(digits));
+        if (hint != m_freeFrom.end() && number < hint->second)
+            hint->second = number;
+    }
+    const tNameCode code = Intern(name);
     if (m_objects.ObjectAt(code) == object)
         m_objects.Remove(code); // may free the object
 }
 
+std::string tcontainerobject::freeName(const std::string& prefix, uint64_t from)
+{
+    uint64_t& hint = m_freeFrom.try_emplace(Intern(prefix), 1).first->second;
+    const bool fromHint = from <= hint;
+    for (uint64_t n = std::max(from, hint);; ++n) {
+        std::string name = prefix + std::to_string(n);
+        if (!m_objects.ObjectAt(Intern(name))) {
+            if (fromHint)
+                hint = n; // every number below is taken
+            return name;
+        }
+    }
+}
+
 bool tcontainerobject::acceptsName(const std::string& name) const
 {
-    return validObjectName(name);
+    if (!validObjectName(name))
+        return false;
+    // An object named like a primitive would hide it behind the object's default action.
+    tTabDesc* d = lookupInChain(Intern(name));
+    tProcDesc* p = d ? d->AsProc() : nullptr;
+    return !p || p->userProcedure;
 }
 
 } // namespace zembrio

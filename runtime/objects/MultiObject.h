@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace zembrio {
@@ -66,6 +67,24 @@ public:
     tmultiobject* ObjectAt(tNameCode code) const;
 };
 
+// Objects in the order they were added, with adding, removing and membership in constant time: a class
+// may have a hundred thousand instances that come and go.
+class tObjectSet {
+public:
+    bool contains(tmultiobject* o) const { return m_index.count(o) != 0; }
+    void add(tmultiobject* o);
+    void remove(tmultiobject* o);
+    void clear();
+    bool empty() const { return m_index.empty(); }
+    size_t size() const { return m_index.size(); }
+    std::vector<tmultiobject*> items() const; // in order
+
+private:
+    std::vector<tmultiobject*> m_items; // removed ones leave nullptr until the next compaction
+    std::unordered_map<tmultiobject*, size_t> m_index;
+    size_t m_holes = 0;
+};
+
 // Makes an empty object of one C++ class: what instances and classes made from an object are built of.
 using tObjectMaker = tmultiobject* (*)();
 
@@ -114,7 +133,7 @@ public:
     size_t baseParentCount() const { return m_baseParents; }
     tmultiobject* firstParent() const { return m_parents.empty() ? nullptr : m_parents.front().get(); }
     std::vector<tmultiobject*> behaviours() const;
-    const std::vector<tmultiobject*>& dependents() const { return m_dependents; }
+    std::vector<tmultiobject*> dependents() const { return m_dependents.items(); }
     bool hasDependents() const { return !m_dependents.empty(); }
     bool isBehaviour(const tmultiobject* object) const;
     // Whether the object's tables take part in this one's chains (this object included).
@@ -192,7 +211,7 @@ private:
     bool m_destroyed = false;
     std::vector<tRef<tmultiobject>> m_parents;
     size_t m_baseParents = 0;
-    std::vector<tmultiobject*> m_dependents; // not counted: each unregisters itself
+    tObjectSet m_dependents; // not counted: each unregisters itself
     tcontainerobject* m_container = nullptr;
     tLookupChains m_chains;
     tLogoTab m_methods;
@@ -234,11 +253,15 @@ public:
     // Whether the name can name an object here (not empty, no apostrophe, not a primitive's name).
     virtual bool acceptsName(const std::string& name) const;
     // The contained objects, in the order they were registered.
-    const std::vector<tmultiobject*>& children() const { return m_children; }
+    std::vector<tmultiobject*> children() const { return m_children.items(); }
+    // The smallest number from `from` on that, after the prefix, names no object here.
+    std::string freeName(const std::string& prefix, uint64_t from);
 
 private:
     tLogoObjectsTab m_objects;
-    std::vector<tmultiobject*> m_children; // not counted: the objects table holds them
+    tObjectSet m_children; // not counted: the objects table holds them
+    // Per name prefix (by code): every number below it names an object here, so a search starts there.
+    std::unordered_map<tNameCode, uint64_t> m_freeFrom;
 };
 
 // The object model's view of a process: the current object as a tmultiobject, or nullptr.
@@ -264,6 +287,10 @@ public:
 private:
     tProcessState& m_ps;
 };
+
+// Runs the object's user procedure for a life-cycle name ("create", "destroy") as the object, when one
+// answers along its class-procedure chain; built-ins of that name are not run.
+void runLifeCycleProcedure(tProcessState& ps, tmultiobject* object, std::string_view key);
 
 // Whether the code is one of the names up to "create" and "destroy": looked up along the
 // class-procedure chain only.

@@ -152,6 +152,14 @@ tmultiobject* resolveObject(tmultiobject* from, tlogoobject* reference, bool req
     }
     if (!reference->IsWord() && !reference->IsNumber())
         throw eLogoException(erExpectWord, reference);
+    // The common case, a plain name: its code is cached on the word.
+    if (auto* word = valueCast<tLogoString>(reference);
+        word && !word->text().empty() && word->text().find('\'') == std::string::npos) {
+        tmultiobject* found = resolveObjectName(from, word->AsNameCode(), mode);
+        if (!found && required)
+            throw eLogoException(erNoObject, reference);
+        return found;
+    }
     const std::string text = reference->PrintText();
     if (text.empty()) {
         if (required)

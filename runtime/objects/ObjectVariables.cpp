@@ -15,6 +15,13 @@ bool readsAsNumber(const std::string& name)
     return parseReal(name, '.', value);
 }
 
+bool inheritsAccessors(tmultiobject* object, tNameCode getter, tNameCode setter)
+{
+    auto* get = dynamic_cast<tGetFunc*>(object->lookupInChain(getter));
+    auto* set = dynamic_cast<tSetFunc*>(object->lookupInChain(setter));
+    return get && set && get->variable == getter && set->variable == getter;
+}
+
 tmultiobject* currentOrFail(tProcessState& ps)
 {
     tmultiobject* o = currentMultiObject(ps);
@@ -43,7 +50,9 @@ void haveVariable(tmultiobject* object, tNameCode code, tlogoobject* value, bool
     if (!readsAsNumber(name)) {
         const tNameCode setter = Intern(dictionary().setterForm(name));
         tLogoTab& methods = object->ownMethods();
-        if (!methods.Lookup(code) && !methods.Lookup(setter)) {
+        // An object that inherits the very same pair (an instance of a class with the variable) needs no
+        // copy of its own: they read and write the variable of whoever runs them.
+        if (!methods.Lookup(code) && !methods.Lookup(setter) && !inheritsAccessors(object, code, setter)) {
             methods.Add(new tGetFunc(code, code));
             methods.Add(new tSetFunc(setter, code));
         }
@@ -94,7 +103,10 @@ void copyOwnVariables(tmultiobject* object, tmultiobject* source)
         haveVariable(object, code, value.get(), false);
 }
 
-tGetFunc::tGetFunc(tNameCode code_, tNameCode variable_) : tProcDesc(code_, 0, false), variable(variable_) {}
+tVariableAccessor::tVariableAccessor(tNameCode code_, int32_t inputs, tNameCode variable_)
+    : tProcDesc(code_, inputs, false), variable(variable_)
+{
+}
 
 void tGetFunc::Call(tProcessState& ps, int32_t n)
 {
@@ -102,8 +114,6 @@ void tGetFunc::Call(tProcessState& ps, int32_t n)
     ps.stack.DropN(n);
     ps.stack.Push(value.get());
 }
-
-tSetFunc::tSetFunc(tNameCode code_, tNameCode variable_) : tProcDesc(code_, 1, false), variable(variable_) {}
 
 void tSetFunc::Call(tProcessState& ps, int32_t n)
 {

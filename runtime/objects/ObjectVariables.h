@@ -18,11 +18,11 @@ tlogoobject* getObjectVariable(tmultiobject* object, tNameCode code);
 // the object lacks (creation from a class, a new behaviour). "@" variables belong to the source alone.
 void copyOwnVariables(tmultiobject* object, tmultiobject* source);
 
-// The getter of a variable: outputs the current object's variable of that name.
-class tGetFunc : public tProcDesc {
+// The getter and the setter of a variable: they read and write the variable of that name of whichever
+// object runs them. A definition may replace them.
+class tVariableAccessor : public tProcDesc {
 public:
-    tGetFunc(tNameCode code, tNameCode variable);
-    void Call(tProcessState& ps, int32_t n) override;
+    tVariableAccessor(tNameCode code, int32_t inputs, tNameCode variable);
     bool MayReplace(bool checkRunning) override
     {
         (void)checkRunning;
@@ -31,17 +31,18 @@ public:
     tNameCode variable;
 };
 
-// The setter: sets the current object's variable of that name.
-class tSetFunc : public tProcDesc {
+// Outputs the current object's variable.
+class tGetFunc : public tVariableAccessor {
 public:
-    tSetFunc(tNameCode code, tNameCode variable);
+    tGetFunc(tNameCode code, tNameCode variable) : tVariableAccessor(code, 0, variable) {}
     void Call(tProcessState& ps, int32_t n) override;
-    bool MayReplace(bool checkRunning) override
-    {
-        (void)checkRunning;
-        return true;
-    }
-    tNameCode variable;
+};
+
+// Sets the current object's variable.
+class tSetFunc : public tVariableAccessor {
+public:
+    tSetFunc(tNameCode code, tNameCode variable) : tVariableAccessor(code, 1, variable) {}
+    void Call(tProcessState& ps, int32_t n) override;
 };
 
 } // namespace zembrio

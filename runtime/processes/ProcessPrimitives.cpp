@@ -40,11 +40,13 @@ std::string processName(tlogoobject* nameValue)
     return name;
 }
 
-// A user process takes over its creator's object, table, commander and a copy of its locals.
+// A user process takes over its creator's object, table, who list, commander and a copy of its locals.
 void startUserProcess(tArgs& a, const std::shared_ptr<tLogoprocess>& process, tlogoobject* nameValue)
 {
     process->object = a.ps.currentObject;
     process->methodTable = a.ps.currentTable;
+    process->state().who = a.ps.who;
+    process->state().hasWho = a.ps.hasWho;
     process->locals.reset(a.ps.locals->Duplicate());
     process->commander = a.ps.process ? a.ps.process->commander : nullptr;
     process->userName = nameValue;

@@ -207,6 +207,7 @@ TEST_F(ObjectsTest, GroupCallsReachEveryObjectOfTheWhoList)
         {"ask [w1 w2] [print pong]", "pong-w1\n"},
         {"tell [w1 w2] ping 2 print who", "ping w1 2\nping w2 2\nw1 w2\n"},
         {"tell \"w2 ping 3", "ping w2 3\n"},
+        {"tell [w1 w2] (launch [ping 4] \"p) waituntil [done? \"p]", "ping w1 4\nping w2 4\n"}, // a copy of the who list
         {"askeach [w1 w2] [print pong]", "pong-w1\npong-w2\n"},
         {"ask [w1 w2] [print later]", "pong-main\n", erDoNotKnowHowTo}, // not in the group: the current object
         {"ask [w1 w2] [noisy]", "", erWhatToDo},
@@ -240,14 +241,17 @@ TEST_F(ObjectsTest, AGroupWithoutAFittingProcedureHasNoValue)
 
 TEST_F(ObjectsTest, ResetDestroysEveryObject)
 {
-    ASSERT_EQ(w.run("newclass [] \"a []\n\nnew \"a [name i]\n\nnew \"a [name j]").error, std::nullopt);
+    ASSERT_EQ(w.run("newclass [] \"a []\n\nnew \"a [name i]\n\nnew \"a [name j]\n\nnewclass [] \"mainwindow []\n\n"
+                    "new \"mainwindow [name mw]").error,
+              std::nullopt);
     tLocked lock;
     tRef<tmultiobject> kept(object("i")); // a reference from elsewhere keeps the memory, not the object
     w.main().Reset();
-    EXPECT_EQ(tmultiobject::firstObject(), &w.main());
-    EXPECT_EQ(tmultiobject::firstObject()->nextObject(), nullptr);
-    EXPECT_TRUE(w.main().children().empty());
+    // Only the main window's class stays.
+    EXPECT_EQ(names(w.main().children()), "mainwindow");
+    EXPECT_EQ(object("mw"), nullptr);
     EXPECT_EQ(object("a"), nullptr);
+    EXPECT_EQ(object("i"), nullptr);
     EXPECT_FALSE(kept->alive());
     EXPECT_EQ(kept->firstParent(), nullptr);
 }

@@ -23,7 +23,7 @@ forever [setsteps steps + 1 make "ticks :ticks + 1]
 end
 
 worker'to spin
-repeat 1000000 [setsteps steps + 1 make "ticks :ticks + 1]
+repeat 200000 [setsteps steps + 1 make "ticks :ticks + 1]
 end
 
 make "ticks 0
