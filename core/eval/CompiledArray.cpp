@@ -164,6 +164,7 @@ void setCompilerWords(std::string usualPrefix, std::string mainClassName)
 {
     gUsualPrefix = std::move(usualPrefix);
     gMainClassName = std::move(mainClassName);
+    raiseLookupVersion(); // a language load renames everything
 }
 
 tCompiledArray* compileListItems(tLogoList* list, uint8_t mode)

@@ -165,13 +165,38 @@ void tRun::input(bool full)
         additive();
 }
 
+// A site's last lookup holds while nothing that lookups read has changed (the version), the same object is
+// current with the same table (an erased object's place may be taken by another value), and no group is
+// asked: a group's table answers first, so neither a hit nor a fill may happen then.
+tProcDesc* cachedAt(const tProcessState& ps, const tElement& e)
+{
+    const tSiteCache& c = e.cache;
+    tlogoobject* object = ps.currentObject;
+    if (c.version == lookupVersion() && c.object == object && c.objectTable == object->methodTable
+        && !ps.currentTable) [[likely]]
+        return c.desc;
+    return nullptr;
+}
+
+// The current object's own lookup, kept at the site when it found a procedure.
+tProcDesc* lookUpAt(tProcessState& ps, tElement& e, tLogoTab*& context)
+{
+    tlogoobject* object = ps.currentObject;
+    tTabDesc* found = object->LookupProc(e.code, context);
+    tProcDesc* proc = found ? found->AsProc() : nullptr;
+    if (proc && !ps.currentTable)
+        e.cache = {lookupVersion(), object, object->methodTable, proc, context};
+    return proc;
+}
+
 tCall tRun::resolve()
 {
     // The common case first, in a frame of its own: a plain name the current object answers.
     if (el->kind == etUnknownOp && ps.currentObject) {
+        if (tProcDesc* proc = cachedAt(ps, *el))
+            return {proc, nullptr, el->cache.context, el};
         tLogoTab* context = nullptr;
-        tTabDesc* found = ps.currentObject->LookupProc(el->code, context);
-        if (tProcDesc* proc = found ? found->AsProc() : nullptr)
+        if (tProcDesc* proc = lookUpAt(ps, *el, context))
             return {proc, nullptr, context, el};
     }
     return resolveInGeneral();
@@ -221,9 +246,12 @@ tCall tRun::resolveInGeneral()
 
 tCall tRun::resolveOperator()
 {
+    if (!ps.currentObject)
+        throw eLogoException::withCulpritCode(erDoNotKnowHowTo, el->code);
+    if (tProcDesc* proc = cachedAt(ps, *el))
+        return {proc, nullptr, el->cache.context, el};
     tLogoTab* context = nullptr;
-    tTabDesc* found = ps.currentObject ? ps.currentObject->LookupProc(el->code, context) : nullptr;
-    tProcDesc* proc = found ? found->AsProc() : nullptr;
+    tProcDesc* proc = lookUpAt(ps, *el, context);
     if (!proc)
         throw eLogoException::withCulpritCode(erDoNotKnowHowTo, el->code);
     return {proc, nullptr, context, el};
@@ -439,6 +467,7 @@ void tRun::term()
         const tFixedCodes& codes = fixedCodes();
         el->code = el->code == codes.minus ? codes.unaryMinus : codes.unaryPlus;
         el->kind = etUnOp;
+        el->cache = {}; // what it found as the infix operator
         [[fallthrough]];
     }
     case etUnOp: {
