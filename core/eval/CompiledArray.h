@@ -10,6 +10,7 @@
 namespace zembrio {
 
 class tLogoList;
+class tPasProcRoot;
 
 // Compile modes.
 inline constexpr uint8_t kCompileInstructions = 0;
@@ -25,6 +26,11 @@ struct tSiteCache {
     tLogoTab* objectTable = nullptr;
     tProcDesc* desc = nullptr;
     tLogoTab* context = nullptr;
+    // For a type dispatcher on its first input: the entry of the receiver's class, by the same rules.
+    uint64_t receiverVersion = 0;
+    tProcDesc* receiverOf = nullptr; // the dispatcher it was found for
+    tLogoTab* receiverTable = nullptr;
+    tPasProcRoot* receiverProc = nullptr;
 };
 
 struct tElement {

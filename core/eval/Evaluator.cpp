@@ -4,6 +4,7 @@
 #include "core/eval/LoopScope.h"
 #include "core/eval/VariableTables.h"
 #include "core/names/CodeTable.h"
+#include "core/names/Dispatchers.h"
 #include "core/process/ProcessKind.h"
 #include "core/process/YieldPoint.h"
 #include "core/values/LogoValues.h"
@@ -76,7 +77,7 @@ struct tCall {
     tProcDesc* desc;
     tlogoobject* target;
     tLogoTab* context;
-    const tElement* nameElement;
+    tElement* nameElement;
 };
 
 [[noreturn]] void wrongSequence(const tElement* el)
@@ -189,6 +190,24 @@ tProcDesc* lookUpAt(tProcessState& ps, tElement& e, tLogoTab*& context)
     return proc;
 }
 
+// The entry of a plain receiver's class that the dispatcher p would call, kept at the site. The table is
+// the class's (values of one class share it); the version covers its entries and a language load.
+tPasProcRoot* receiverEntryAt(tElement& e, tProcDesc* p, tlogoobject* receiver)
+{
+    tSiteCache& c = e.cache;
+    tLogoTab* table = receiver->methodTable;
+    if (c.receiverVersion == lookupVersion() && c.receiverOf == p && c.receiverTable == table) [[likely]]
+        return c.receiverProc;
+    tPasProcRoot* proc = plainReceiverEntry(receiver, p->code);
+    if (proc) {
+        c.receiverVersion = lookupVersion();
+        c.receiverOf = p;
+        c.receiverTable = table;
+        c.receiverProc = proc;
+    }
+    return proc;
+}
+
 tCall tRun::resolve()
 {
     // The common case first, in a frame of its own: a plain name the current object answers.
@@ -292,7 +311,18 @@ void tRun::callValue(const tCall& call, int32_t n)
     {
         tTargetScope scope(ps, call.target);
         try {
-            p->ValueEntry(ps, n);
+            tlogoobject* receiver = p->receiverFirst && n >= 1 ? ps.stack.Peek(n - 1) : nullptr;
+            tPasProcRoot* entry = receiver && receiver->valueClass != tValueClass::other
+                                      ? receiverEntryAt(*call.nameElement, p, receiver)
+                                      : nullptr;
+            if (entry) {
+                // What the dispatcher does for a plain receiver, without finding the entry again.
+                ps.lookupContext = receiver->methodTable;
+                tArgs args(ps, n - 1);
+                ps.stack.ReplaceTop(n, entry->proc(receiver, args));
+            } else {
+                p->ValueEntry(ps, n);
+            }
         } catch (eLogoException& e) {
             SetPrimitiveIfEmpty(e, p->code);
             throw;
