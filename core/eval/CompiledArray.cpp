@@ -156,8 +156,10 @@ tRef<tLogoList> regroupCaseTable(tLogoList* list)
 
 tCompiledArray::~tCompiledArray()
 {
-    for (tElement& e : elements)
+    for (tElement& e : elements) {
         release(e.value);
+        delete e.cache;
+    }
 }
 
 void setCompilerWords(std::string usualPrefix, std::string mainClassName)

@@ -19,7 +19,8 @@ inline constexpr uint8_t kCompileCaseTable = 3; // regrouped into (item list) pa
 
 // What a name or operator site found the last time it was run: valid while the lookup version has not
 // moved and the same object (with the same table) is current. Written only under the interpreter lock,
-// like everything else in an array that the processes share.
+// like everything else in an array that the processes share. Kept apart from the element, so that the
+// arrays of sites never run (most constants and the texts run a piece at a time) stay small.
 struct tSiteCache {
     uint64_t version = 0; // 0: nothing found yet
     tlogoobject* object = nullptr; // compared, never followed: it may be gone (the version then moved)
@@ -38,7 +39,7 @@ struct tElement {
     bool afterParen;      // follows "(" directly or with only prefixes between
     tNameCode code;       // names, operators, variables, prefixes
     tlogoobject* value;   // constants (counted)
-    tSiteCache cache = {}; // names and operators
+    tSiteCache* cache = nullptr; // names and operators: made when the site first finds something (owned)
 };
 
 // Counted by its owners (the cache and every run walking it), so a list may be recompiled, reassigned

@@ -136,6 +136,9 @@ private:
     void rightOperand(const tCall& op);
 
     tCall resolve();
+    tSiteCache* cacheOf(tElement& e);
+    tProcDesc* lookUpAt(tElement& e, tLogoTab*& context);
+    tPasProcRoot* receiverEntryAt(tElement& e, tProcDesc* p, tlogoobject* receiver);
     [[gnu::noinline]] tCall resolveInGeneral(); // object prefixes, "usual", default actions, errors
     tCall resolveOperator();
     int32_t collectInputs(const tCall& call);
@@ -171,40 +174,56 @@ void tRun::input(bool full)
 // asked: a group's table answers first, so neither a hit nor a fill may happen then.
 tProcDesc* cachedAt(const tProcessState& ps, const tElement& e)
 {
-    const tSiteCache& c = e.cache;
+    const tSiteCache* c = e.cache;
     tlogoobject* object = ps.currentObject;
-    if (c.version == lookupVersion() && c.object == object && c.objectTable == object->methodTable
+    if (c && c->version == lookupVersion() && c->object == object && c->objectTable == object->methodTable
         && !ps.currentTable) [[likely]]
-        return c.desc;
+        return c->desc;
     return nullptr;
 }
 
+// The cache of a site, made on its first use. A text run a piece at a time runs each site once and drops
+// it: its sites keep nothing.
+tSiteCache* tRun::cacheOf(tElement& e)
+{
+    if (!e.cache && !pieces)
+        e.cache = new tSiteCache;
+    return e.cache;
+}
+
 // The current object's own lookup, kept at the site when it found a procedure.
-tProcDesc* lookUpAt(tProcessState& ps, tElement& e, tLogoTab*& context)
+tProcDesc* tRun::lookUpAt(tElement& e, tLogoTab*& context)
 {
     tlogoobject* object = ps.currentObject;
     tTabDesc* found = object->LookupProc(e.code, context);
     tProcDesc* proc = found ? found->AsProc() : nullptr;
     if (proc && !ps.currentTable)
-        e.cache = {lookupVersion(), object, object->methodTable, proc, context};
+        if (tSiteCache* c = cacheOf(e)) {
+            c->version = lookupVersion();
+            c->object = object;
+            c->objectTable = object->methodTable;
+            c->desc = proc;
+            c->context = context;
+        }
     return proc;
 }
 
 // The entry of a plain receiver's class that the dispatcher p would call, kept at the site. The table is
 // the class's (values of one class share it); the version covers its entries and a language load.
-tPasProcRoot* receiverEntryAt(tElement& e, tProcDesc* p, tlogoobject* receiver)
+tPasProcRoot* tRun::receiverEntryAt(tElement& e, tProcDesc* p, tlogoobject* receiver)
 {
-    tSiteCache& c = e.cache;
+    tSiteCache* c = e.cache;
     tLogoTab* table = receiver->methodTable;
-    if (c.receiverVersion == lookupVersion() && c.receiverOf == p && c.receiverTable == table) [[likely]]
-        return c.receiverProc;
+    if (c && c->receiverVersion == lookupVersion() && c->receiverOf == p && c->receiverTable == table) [[likely]]
+        return c->receiverProc;
     tPasProcRoot* proc = plainReceiverEntry(receiver, p->code);
-    if (proc) {
-        c.receiverVersion = lookupVersion();
-        c.receiverOf = p;
-        c.receiverTable = table;
-        c.receiverProc = proc;
-    }
+    if (proc)
+        if ((c = cacheOf(e))) {
+            c->receiverVersion = lookupVersion();
+            c->receiverOf = p;
+            c->receiverTable = table;
+            c->receiverProc = proc;
+        }
     return proc;
 }
 
@@ -213,9 +232,9 @@ tCall tRun::resolve()
     // The common case first, in a frame of its own: a plain name the current object answers.
     if (el->kind == etUnknownOp && ps.currentObject) {
         if (tProcDesc* proc = cachedAt(ps, *el))
-            return {proc, nullptr, el->cache.context, el};
+            return {proc, nullptr, el->cache->context, el};
         tLogoTab* context = nullptr;
-        if (tProcDesc* proc = lookUpAt(ps, *el, context))
+        if (tProcDesc* proc = lookUpAt(*el, context))
             return {proc, nullptr, context, el};
     }
     return resolveInGeneral();
@@ -268,9 +287,9 @@ tCall tRun::resolveOperator()
     if (!ps.currentObject)
         throw eLogoException::withCulpritCode(erDoNotKnowHowTo, el->code);
     if (tProcDesc* proc = cachedAt(ps, *el))
-        return {proc, nullptr, el->cache.context, el};
+        return {proc, nullptr, el->cache->context, el};
     tLogoTab* context = nullptr;
-    tProcDesc* proc = lookUpAt(ps, *el, context);
+    tProcDesc* proc = lookUpAt(*el, context);
     if (!proc)
         throw eLogoException::withCulpritCode(erDoNotKnowHowTo, el->code);
     return {proc, nullptr, context, el};
@@ -497,7 +516,8 @@ void tRun::term()
         const tFixedCodes& codes = fixedCodes();
         el->code = el->code == codes.minus ? codes.unaryMinus : codes.unaryPlus;
         el->kind = etUnOp;
-        el->cache = {}; // what it found as the infix operator
+        if (el->cache)
+            *el->cache = {}; // what it found as the infix operator
         [[fallthrough]];
     }
     case etUnOp: {
