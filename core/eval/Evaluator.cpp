@@ -197,7 +197,9 @@ tProcDesc* tRun::lookUpAt(tElement& e, tLogoTab*& context)
     tlogoobject* object = ps.currentObject;
     tTabDesc* found = object->LookupProc(e.code, context);
     tProcDesc* proc = found ? found->AsProc() : nullptr;
-    if (proc && !ps.currentTable)
+    // Kept only when the lookup saw no group table, neither this process's nor (for a run on another
+    // thread's behalf) the one of the thread's own process.
+    if (proc && !ps.currentTable && currentProcess() == &ps)
         if (tSiteCache* c = cacheOf(e)) {
             c->version = lookupVersion();
             c->object = object;
