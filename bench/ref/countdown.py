@@ -11,5 +11,6 @@ def countdown(n):
         n = n - 1
 
 
-countdown(1000000)
+SIZE = 1000000
+countdown(SIZE)
 print(acc)

@@ -7,4 +7,5 @@ def fib(n):
     return fib(n - 1) + fib(n - 2)
 
 
-print(fib(27))
+SIZE = 27
+print(fib(SIZE))

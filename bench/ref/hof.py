@@ -16,7 +16,8 @@ def upto(n):
 items = upto(2000)
 total = 0
 seen = 0
-for _ in range(60):
+SIZE = 60
+for _ in range(SIZE):
     for x in list(filter(isodd, list(map(square, items)))):
         total = (total + x) % 1000003
         seen = seen + 1

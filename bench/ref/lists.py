@@ -38,7 +38,8 @@ def checksum(items):
 
 
 result = 0
-for _ in range(3):
+SIZE = 3
+for _ in range(SIZE):
     numbers = []
     for _ in range(20000):
         numbers.append(nextrandom())

@@ -25,7 +25,8 @@ text = ""
 for _ in range(300):
     text = text + alphabet[0]
     alphabet = spin(spin(alphabet))
-for _ in range(2000):
+SIZE = 2000
+for _ in range(SIZE):
     text = reverseword(text)[1:] + alphabet[0]
     alphabet = spin(alphabet)
 print(len(text), wordhash(text))

@@ -156,14 +156,17 @@ tRef<tLogoList> regroupCaseTable(tLogoList* list)
 
 tCompiledArray::~tCompiledArray()
 {
-    for (tElement& e : elements)
+    for (tElement& e : elements) {
         release(e.value);
+        delete e.cache;
+    }
 }
 
 void setCompilerWords(std::string usualPrefix, std::string mainClassName)
 {
     gUsualPrefix = std::move(usualPrefix);
     gMainClassName = std::move(mainClassName);
+    raiseLookupVersion(); // a language load renames everything
 }
 
 tCompiledArray* compileListItems(tLogoList* list, uint8_t mode)

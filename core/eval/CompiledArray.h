@@ -10,17 +10,36 @@
 namespace zembrio {
 
 class tLogoList;
+class tPasProcRoot;
 
 // Compile modes.
 inline constexpr uint8_t kCompileInstructions = 0;
 inline constexpr uint8_t kCompileBody = 2;     // a list of lines, compiled as one sequence
 inline constexpr uint8_t kCompileCaseTable = 3; // regrouped into (item list) pairs, kept as one constant
 
+// What a name or operator site found the last time it was run: valid while the lookup version has not
+// moved and the same object (with the same table) is current. Written only under the interpreter lock,
+// like everything else in an array that the processes share. Kept apart from the element, so that the
+// arrays of sites never run (most constants and the texts run a piece at a time) stay small.
+struct tSiteCache {
+    uint64_t version = 0; // 0: nothing found yet
+    tlogoobject* object = nullptr; // compared, never followed: it may be gone (the version then moved)
+    tLogoTab* objectTable = nullptr;
+    tProcDesc* desc = nullptr;
+    tLogoTab* context = nullptr;
+    // For a type dispatcher on its first input: the entry of the receiver's class, by the same rules.
+    uint64_t receiverVersion = 0;
+    tProcDesc* receiverOf = nullptr; // the dispatcher it was found for
+    tLogoTab* receiverTable = nullptr;
+    tPasProcRoot* receiverProc = nullptr;
+};
+
 struct tElement {
     uint8_t kind;         // ElementTypes
     bool afterParen;      // follows "(" directly or with only prefixes between
     tNameCode code;       // names, operators, variables, prefixes
     tlogoobject* value;   // constants (counted)
+    tSiteCache* cache = nullptr; // names and operators: made when the site first finds something (owned)
 };
 
 // Counted by its owners (the cache and every run walking it), so a list may be recompiled, reassigned

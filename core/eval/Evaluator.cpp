@@ -4,6 +4,7 @@
 #include "core/eval/LoopScope.h"
 #include "core/eval/VariableTables.h"
 #include "core/names/CodeTable.h"
+#include "core/names/Dispatchers.h"
 #include "core/process/ProcessKind.h"
 #include "core/process/YieldPoint.h"
 #include "core/values/LogoValues.h"
@@ -76,7 +77,7 @@ struct tCall {
     tProcDesc* desc;
     tlogoobject* target;
     tLogoTab* context;
-    const tElement* nameElement;
+    tElement* nameElement;
 };
 
 [[noreturn]] void wrongSequence(const tElement* el)
@@ -135,6 +136,9 @@ private:
     void rightOperand(const tCall& op);
 
     tCall resolve();
+    tSiteCache* cacheOf(tElement& e);
+    tProcDesc* lookUpAt(tElement& e, tLogoTab*& context);
+    tPasProcRoot* receiverEntryAt(tElement& e, tProcDesc* p, tlogoobject* receiver);
     [[gnu::noinline]] tCall resolveInGeneral(); // object prefixes, "usual", default actions, errors
     tCall resolveOperator();
     int32_t collectInputs(const tCall& call);
@@ -165,13 +169,74 @@ void tRun::input(bool full)
         additive();
 }
 
+// A site's last lookup holds while nothing that lookups read has changed (the version), the same object is
+// current with the same table (an erased object's place may be taken by another value), and no group is
+// asked: a group's table answers first, so neither a hit nor a fill may happen then.
+tProcDesc* cachedAt(const tProcessState& ps, const tElement& e)
+{
+    const tSiteCache* c = e.cache;
+    tlogoobject* object = ps.currentObject;
+    if (c && c->version == lookupVersion() && c->object == object && c->objectTable == object->methodTable
+        && !ps.currentTable) [[likely]]
+        return c->desc;
+    return nullptr;
+}
+
+// The cache of a site, made on its first use. A text run a piece at a time runs each site once and drops
+// it: its sites keep nothing.
+tSiteCache* tRun::cacheOf(tElement& e)
+{
+    if (!e.cache && !pieces)
+        e.cache = new tSiteCache;
+    return e.cache;
+}
+
+// The current object's own lookup, kept at the site when it found a procedure.
+tProcDesc* tRun::lookUpAt(tElement& e, tLogoTab*& context)
+{
+    tlogoobject* object = ps.currentObject;
+    tTabDesc* found = object->LookupProc(e.code, context);
+    tProcDesc* proc = found ? found->AsProc() : nullptr;
+    // Kept only when the lookup saw no group table, neither this process's nor (for a run on another
+    // thread's behalf) the one of the thread's own process.
+    if (proc && !ps.currentTable && currentProcess() == &ps)
+        if (tSiteCache* c = cacheOf(e)) {
+            c->version = lookupVersion();
+            c->object = object;
+            c->objectTable = object->methodTable;
+            c->desc = proc;
+            c->context = context;
+        }
+    return proc;
+}
+
+// The entry of a plain receiver's class that the dispatcher p would call, kept at the site. The table is
+// the class's (values of one class share it); the version covers its entries and a language load.
+tPasProcRoot* tRun::receiverEntryAt(tElement& e, tProcDesc* p, tlogoobject* receiver)
+{
+    tSiteCache* c = e.cache;
+    tLogoTab* table = receiver->methodTable;
+    if (c && c->receiverVersion == lookupVersion() && c->receiverOf == p && c->receiverTable == table) [[likely]]
+        return c->receiverProc;
+    tPasProcRoot* proc = plainReceiverEntry(receiver, p->code);
+    if (proc)
+        if ((c = cacheOf(e))) {
+            c->receiverVersion = lookupVersion();
+            c->receiverOf = p;
+            c->receiverTable = table;
+            c->receiverProc = proc;
+        }
+    return proc;
+}
+
 tCall tRun::resolve()
 {
     // The common case first, in a frame of its own: a plain name the current object answers.
     if (el->kind == etUnknownOp && ps.currentObject) {
+        if (tProcDesc* proc = cachedAt(ps, *el))
+            return {proc, nullptr, el->cache->context, el};
         tLogoTab* context = nullptr;
-        tTabDesc* found = ps.currentObject->LookupProc(el->code, context);
-        if (tProcDesc* proc = found ? found->AsProc() : nullptr)
+        if (tProcDesc* proc = lookUpAt(*el, context))
             return {proc, nullptr, context, el};
     }
     return resolveInGeneral();
@@ -221,9 +286,12 @@ tCall tRun::resolveInGeneral()
 
 tCall tRun::resolveOperator()
 {
+    if (!ps.currentObject)
+        throw eLogoException::withCulpritCode(erDoNotKnowHowTo, el->code);
+    if (tProcDesc* proc = cachedAt(ps, *el))
+        return {proc, nullptr, el->cache->context, el};
     tLogoTab* context = nullptr;
-    tTabDesc* found = ps.currentObject ? ps.currentObject->LookupProc(el->code, context) : nullptr;
-    tProcDesc* proc = found ? found->AsProc() : nullptr;
+    tProcDesc* proc = lookUpAt(*el, context);
     if (!proc)
         throw eLogoException::withCulpritCode(erDoNotKnowHowTo, el->code);
     return {proc, nullptr, context, el};
@@ -264,7 +332,18 @@ void tRun::callValue(const tCall& call, int32_t n)
     {
         tTargetScope scope(ps, call.target);
         try {
-            p->ValueEntry(ps, n);
+            tlogoobject* receiver = p->receiverFirst && n >= 1 ? ps.stack.Peek(n - 1) : nullptr;
+            tPasProcRoot* entry = receiver && receiver->valueClass != tValueClass::other
+                                      ? receiverEntryAt(*call.nameElement, p, receiver)
+                                      : nullptr;
+            if (entry) {
+                // What the dispatcher does for a plain receiver, without finding the entry again.
+                ps.lookupContext = receiver->methodTable;
+                tArgs args(ps, n - 1);
+                ps.stack.ReplaceTop(n, entry->proc(receiver, args));
+            } else {
+                p->ValueEntry(ps, n);
+            }
         } catch (eLogoException& e) {
             SetPrimitiveIfEmpty(e, p->code);
             throw;
@@ -439,6 +518,8 @@ void tRun::term()
         const tFixedCodes& codes = fixedCodes();
         el->code = el->code == codes.minus ? codes.unaryMinus : codes.unaryPlus;
         el->kind = etUnOp;
+        if (el->cache)
+            *el->cache = {}; // what it found as the infix operator
         [[fallthrough]];
     }
     case etUnOp: {

@@ -80,6 +80,7 @@ public:
     int32_t activeCalls = 0;
     int32_t userProcedure = 0; // 1: the evaluator may turn a call into a tail call
     bool valueTableProc = false; // a tPasProcRoot: type dispatchers call its function directly
+    bool receiverFirst = false;  // a type dispatcher on its first input (tObjectProc1Desc)
 
 
     // The implementation the entries are bound to.

@@ -70,6 +70,15 @@ void tObjectProcNDesc::Call(tProcessState& ps, int32_t n)
     receiverProc(ps, receiver.get(), code)->DispatchedCall(ps, n - 1, receiver.get());
 }
 
+tPasProcRoot* plainReceiverEntry(tlogoobject* receiver, tNameCode code)
+{
+    if (!receiver || receiver->valueClass == tValueClass::other || !receiver->methodTable)
+        return nullptr;
+    tTabDesc* found = receiver->methodTable->Lookup(code);
+    tProcDesc* proc = found ? found->AsProc() : nullptr;
+    return proc && proc->valueTableProc ? static_cast<tPasProcRoot*>(proc) : nullptr;
+}
+
 tValue callReceiverPrimitive(tProcessState& ps, tNameCode code, tlogoobject* receiver, tlogoobject* other)
 {
     tLogoTab* context = nullptr;

@@ -9,7 +9,11 @@ namespace zembrio {
 // The receiver is the first input; it stays under the inputs and goes once the result is there.
 class tObjectProc1Desc final : public tProcDesc {
 public:
-    using tProcDesc::tProcDesc;
+    tObjectProc1Desc(tNameCode code, int32_t inputCount, bool variableInputs, uint8_t elementType = etFun)
+        : tProcDesc(code, inputCount, variableInputs, elementType)
+    {
+        receiverFirst = true;
+    }
     void Call(tProcessState& ps, int32_t n) override;
     // Straight to Call, without a second virtual call.
     void CommandEntry(tProcessState& ps, int32_t n) override { Call(ps, n); }
@@ -31,6 +35,10 @@ public:
     void Call(tProcessState& ps, int32_t n) override;
     int32_t receiverDepth;
 };
+
+// The function a plain value's class registered for code, which a dispatcher on that value calls
+// directly; nullptr when it takes another way (objects, other kinds of primitive, none at all).
+tPasProcRoot* plainReceiverEntry(tlogoobject* receiver, tNameCode code);
 
 // Runs the receiver's own primitive for code, with one other input (or none), as an operator written
 // between them would: erDoNotKnowHowTo when the receiver's class has none. The caller gets the counted

@@ -15,6 +15,9 @@ std::atomic<bool> gRegisteringBuiltins{false};
 constexpr uint32_t kGrowStep = 512;
 } // namespace
 
+// Starts at 1: a site that never looked anything up holds 0.
+std::atomic<uint64_t> gLookupVersion{1};
+
 void setRegisteringBuiltins(bool on)
 {
     gRegisteringBuiltins.store(on, std::memory_order_relaxed);
@@ -43,6 +46,7 @@ void tLogoTab::Clear()
     m_first = m_last = nullptr;
     m_entries.clear();
     m_low = 1;
+    raiseLookupVersion();
 }
 
 void tLogoTab::growFor(tNameCode code)
@@ -77,6 +81,7 @@ void tLogoTab::Add(tTabDesc* desc)
     }
     m_entries[code - m_low] = guard.release();
     desc->table = this;
+    raiseLookupVersion();
     std::lock_guard lock(m_chainLock);
     desc->prev = m_last;
     desc->next = nullptr;
@@ -105,6 +110,7 @@ void tLogoTab::detach(tTabDesc* desc)
     if (i < m_entries.size() && m_entries[i] == desc)
         m_entries[i] = nullptr;
     desc->table = nullptr;
+    raiseLookupVersion();
 }
 
 void tLogoTab::DeleteAt(uint32_t index)

@@ -4,6 +4,7 @@
 
 #include "core/names/NameTable.h"
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -14,6 +15,20 @@ namespace zembrio {
 class tTabDesc;
 class tlogoobject;
 struct tSaveContext;
+
+// Raised by every change that can change what a name finds: an entry added, replaced or removed, a table
+// cleared, a lookup chain rebuilt, an object made or erased, a language loaded. A call site keeps what it
+// found together with the number it found it under, and looks again once the number has moved. Changes
+// happen under the interpreter lock (as do the lookups), so relaxed order is enough; it never wraps.
+extern std::atomic<uint64_t> gLookupVersion;
+inline uint64_t lookupVersion()
+{
+    return gLookupVersion.load(std::memory_order_relaxed);
+}
+inline void raiseLookupVersion()
+{
+    gLookupVersion.fetch_add(1, std::memory_order_relaxed);
+}
 
 // Descriptor flag bits.
 inline constexpr uint8_t kDescNotSaved = 1;

@@ -339,6 +339,8 @@ void tmultiobject::setContainer(tcontainerobject* container)
 
 void tmultiobject::computeChains(tLookupChains& out) const
 {
+    // A new object may take the place of an erased one, and a rebuilt chain may find other entries.
+    raiseLookupVersion();
     out.variables.assign(1, const_cast<tLogoVarTab*>(&m_variables));
     out.procedures.assign(1, const_cast<tLogoTab*>(&m_methods));
     out.events.assign(1, const_cast<tLogoEventTab*>(&m_events));

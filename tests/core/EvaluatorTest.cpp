@@ -302,3 +302,68 @@ TEST_F(EvaluatorTest, NestingDeeperThanTheNativeStackIsTheDepthError)
         EXPECT_EQ(w.runWithStack("run :deep", size_t(4) << 20).output, "1\n") << n.name;
     }
 }
+
+// A compiled list keeps what its names and operators found; whatever changes what they would find takes
+// effect at its next run.
+TEST_F(EvaluatorTest, ACompiledListSeesEveryChangeOfWhatItsNamesFind)
+{
+    w.define("to f\noutput 1\nend");
+    w.run("make \"code [print f]");
+    const auto runCode = [&] { return w.run("run :code"); };
+    EXPECT_EQ(runCode().output, "1\n");
+
+    w.define("to f\noutput 2\nend");
+    EXPECT_EQ(runCode().output, "2\n");
+
+    w.root.methodTable->Remove(Intern("f"));
+    const tOutcome erased = runCode();
+    EXPECT_EQ(erased.error, erDoNotKnowHowTo);
+    EXPECT_EQ(erased.culprit, "f");
+
+    w.define("to f\noutput 3\nend");
+    EXPECT_EQ(runCode().output, "3\n");
+
+    // The same object answering through another table: nothing in any table changed.
+    tLogoTab other(&w.root);
+    other.Add(new tMainPasProcDesc(Intern("print"), 1, true, [](tArgs& a) -> tlogoobject* {
+        world().output += "other " + a[0]->PrintText() + "\n";
+        return nullptr;
+    }));
+    other.Add(new tMainPasProcDesc(Intern("run"), 1, false, [](tArgs& a) -> tlogoobject* {
+        RunList(a.ps, a[0]->Compile(kCompileInstructions));
+        return nullptr;
+    }));
+    other.Add(new tMainPasProcDesc(Intern("f"), 0, false, [](tArgs&) -> tlogoobject* { return makeInt(7); }));
+    tLogoTab* own = std::exchange(w.root.methodTable, &other);
+    EXPECT_EQ(runCode().output, "other 7\n");
+    w.root.methodTable = own;
+    EXPECT_EQ(runCode().output, "3\n");
+}
+
+TEST_F(EvaluatorTest, AnOperatorSiteSeesItsReceiverClassChange)
+{
+    tLogoTab& integers = valueTables().integer;
+    const tNameCode plus = Intern("+");
+    auto* original = static_cast<tPasProcRoot*>(integers.Lookup(plus)->AsProc());
+    ASSERT_TRUE(original->valueTableProc);
+    const tValueProc add = original->proc;
+    const int32_t inputs = original->inputCount;
+    const uint8_t type = original->elementType;
+    const uint8_t flags = original->flags;
+    const auto replace = [&](tValueProc proc) {
+        auto* d = new tPasProcRoot(plus, inputs, proc, type);
+        d->flags = flags;
+        integers.Add(d);
+    };
+
+    w.run("make \"sum [print 2 + 3 print 2.5 + 1]");
+    const auto runSum = [&] { return w.run("run :sum").output; };
+    EXPECT_EQ(runSum(), "5\n3.5\n");
+    replace([](tlogoobject*, tArgs&) -> tlogoobject* { return makeInt(42); });
+    EXPECT_EQ(runSum(), "42\n3.5\n"); // reals keep their own
+    replace(add);
+    EXPECT_EQ(runSum(), "5\n3.5\n");
+    // One site, receivers of two classes in turn.
+    w.run("make \"twice [print :x + :x]");
+    EXPECT_EQ(w.run("make \"x 2 run :twice make \"x 1.5 run :twice make \"x 4 run :twice").output, "4\n3\n8\n");
+}
