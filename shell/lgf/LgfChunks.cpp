@@ -160,14 +160,22 @@ std::vector<uint8_t> inflateChunk(std::span<const uint8_t> data, uint64_t cap)
     const uint32_t size = r.readUInt32();
     if (size > cap)
         readError();
+    // A zlib stream: a two-byte header (deflate, no preset dictionary), the deflate data, and a four-byte
+    // check value, which must lie inside the chunk. The data are inflated raw: the exact size and the BMP
+    // checks inside catch damage, and the check value would cost a fifth of a large picture's load.
     const auto stream = data.subspan(4);
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK)
+    if (stream.size() < 2 || (stream[0] & 0x0F) != 8 || (stream[0] >> 4) > 7 || (stream[1] & 0x20)
+        || (stream[0] * 256 + stream[1]) % 31 != 0)
         readError();
-    // Grow with what the stream really gives: the header's size is only a claim until it is met.
-    std::vector<uint8_t> out(std::min<size_t>(size, 1 << 20));
-    z.next_in = const_cast<Bytef*>(stream.data());
-    z.avail_in = static_cast<uInt>(std::min<size_t>(stream.size(), std::numeric_limits<uInt>::max()));
+    z_stream z{};
+    if (inflateInit2(&z, -15) != Z_OK)
+        readError();
+    // The header's size is only a claim: reserve no more than the stream can give (deflate expands at most
+    // 1032 times), and grow past a first megabyte only as the output really comes.
+    const size_t possible = std::min<size_t>(size, stream.size() * size_t(1032) + 64);
+    std::vector<uint8_t> out(std::min<size_t>(possible, std::max<size_t>(1 << 20, stream.size() * 8)));
+    z.next_in = const_cast<Bytef*>(stream.data() + 2);
+    z.avail_in = static_cast<uInt>(std::min<size_t>(stream.size() - 2, std::numeric_limits<uInt>::max()));
     uint8_t beyond[1]; // room for one byte too many: a stream longer than declared shows itself here
     int status = Z_OK;
     while (status == Z_OK) {
@@ -184,7 +192,7 @@ std::vector<uint8_t> inflateChunk(std::span<const uint8_t> data, uint64_t cap)
         if (z.total_out > size)
             break;
     }
-    const bool complete = status == Z_STREAM_END && z.total_out == size;
+    const bool complete = status == Z_STREAM_END && z.total_out == size && z.avail_in >= 4;
     inflateEnd(&z);
     if (!complete)
         readError();

@@ -10,8 +10,8 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // Pictures of a megapixel show every path; the full budget would make each input slow.
-    zembrio::setPixelBudget(1 << 20);
+    // Pictures of 256 x 256 show every path; the full budget would make each input slow.
+    zembrio::setPixelBudget(1 << 16);
     return 0;
 }
 

@@ -30,8 +30,8 @@ public:
         std::lock_guard guard(m_surface.canvas);
         inAdvance = true;
         std::this_thread::sleep_for(m_work);
+        last = tShapeAnim::tClock::now(); // before the count that publishes it
         ++advances;
-        last = tShapeAnim::tClock::now();
         inAdvance = false;
     }
 

@@ -128,6 +128,13 @@ TEST(LgfChunks, CompressedChunksMustMatchTheirDeclaredSize)
     broken[8] ^= 0x55;
     EXPECT_THROW(inflateChunk(broken), eStreamError);
     EXPECT_THROW(inflateChunk(bytesOf("ab")), eStreamError);
+    // The stream header: deflate only, a valid check, no preset dictionary.
+    for (auto [cmf, flg] : {std::pair{0x79, 0x01}, {0x78, 0x02}, {0x78, 0x20 | 0x1B}, {0x88, 0x01}}) {
+        auto header = packed;
+        header[4] = static_cast<uint8_t>(cmf);
+        header[5] = static_cast<uint8_t>(flg);
+        EXPECT_THROW(inflateChunk(header), eStreamError) << cmf << " " << flg;
+    }
 }
 
 TEST(LgfChunks, LanguageNamesMustBeSafeFileNameParts)
