@@ -332,7 +332,9 @@ void tRun::callValue(const tCall& call, int32_t n)
     {
         tTargetScope scope(ps, call.target);
         try {
-            tlogoobject* receiver = p->receiverFirst && n >= 1 ? ps.stack.Peek(n - 1) : nullptr;
+            // A run a piece at a time may have moved its elements while the inputs were read, so its
+            // sites keep no cache and the name element is not touched again.
+            tlogoobject* receiver = p->receiverFirst && n >= 1 && !pieces ? ps.stack.Peek(n - 1) : nullptr;
             tPasProcRoot* entry = receiver && receiver->valueClass != tValueClass::other
                                       ? receiverEntryAt(*call.nameElement, p, receiver)
                                       : nullptr;
