@@ -161,8 +161,8 @@ std::vector<uint8_t> inflateChunk(std::span<const uint8_t> data, uint64_t cap)
     if (size > cap)
         readError();
     // A zlib stream: a two-byte header (deflate, no preset dictionary), the deflate data, and a four-byte
-    // check value, which must lie inside the chunk. The data are inflated raw: the exact size and the BMP
-    // checks inside catch damage, and the check value would cost a fifth of a large picture's load.
+    // check value, which must lie inside the chunk and match the inflated bytes: a damaged picture must not
+    // load as if it were whole.
     const auto stream = data.subspan(4);
     if (stream.size() < 2 || (stream[0] & 0x0F) != 8 || (stream[0] >> 4) > 7 || (stream[1] & 0x20)
         || (stream[0] * 256 + stream[1]) % 31 != 0)
@@ -193,10 +193,14 @@ std::vector<uint8_t> inflateChunk(std::span<const uint8_t> data, uint64_t cap)
             break;
     }
     const bool complete = status == Z_STREAM_END && z.total_out == size && z.avail_in >= 4;
+    const uint8_t* check = z.next_in;
     inflateEnd(&z);
     if (!complete)
         readError();
     out.resize(size);
+    const uint32_t expected = uint32_t(check[0]) << 24 | uint32_t(check[1]) << 16 | uint32_t(check[2]) << 8 | check[3];
+    if (adler32(adler32(0, nullptr, 0), out.data(), static_cast<uInt>(out.size())) != expected)
+        readError();
     return out;
 }
 

@@ -127,6 +127,9 @@ TEST(LgfChunks, CompressedChunksMustMatchTheirDeclaredSize)
     auto broken = packed;
     broken[8] ^= 0x55;
     EXPECT_THROW(inflateChunk(broken), eStreamError);
+    auto wrongCheck = packed;
+    wrongCheck.back() ^= 0x01; // the data inflate to the right size, but not to what was written
+    EXPECT_THROW(inflateChunk(wrongCheck), eStreamError);
     EXPECT_THROW(inflateChunk(bytesOf("ab")), eStreamError);
     // The stream header: deflate only, a valid check, no preset dictionary.
     for (auto [cmf, flg] : {std::pair{0x79, 0x01}, {0x78, 0x02}, {0x78, 0x20 | 0x1B}, {0x88, 0x01}}) {
