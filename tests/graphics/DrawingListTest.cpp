@@ -518,3 +518,36 @@ TEST(DrawingCommandWords, TheEnglishDictionaryHasEveryCommand)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PointLists, SplineToPointsAndToVectors)
+{
+    tRuntimeWorld world("english");
+    const struct {
+        const char* text;
+        const char* printed;
+    } cases[] = {
+        {"print tovectors [[0 0] [10 0] [10 10] [] [20 10]]", "[0 0] [10 0] [0 10] [] [10 0]\n"},
+        {"print topoints [[0 0] [10 0] [0 10] [] [10 0]]", "[0 0] [10 0] [10 10] [] [20 10]\n"},
+        {"print topoints tovectors [[3 4] [-1.5 2.25] [7 7]]", "[3 4] [-1.5 2.25] [7 7]\n"},
+        {"print tovectors []", "\n"},
+        {"print spline [[0 0] [10 0]]", "[0 0] [10 0]\n"},
+        {"print spline [[0 0]]", "\n"},
+        {"make \"c spline [[0 0] [0 100] [100 100] [100 0] [0 0]] print equal? first :c last :c "
+         "print greater? count :c 100 print member? [0 100] :c",
+         "true\ntrue\ntrue\n"},
+    };
+    for (const auto& c : cases) {
+        const tRunResult r = world.run(c.text);
+        EXPECT_FALSE(r.error) << c.text << ": " << r.message;
+        EXPECT_EQ(r.output, c.printed) << c.text;
+    }
+    for (const char* bad : {"print tovectors [[1 2 3]]", "print topoints [5]", "print spline [[0 0] [] [1 1]]",
+                            "print tovectors [[1 x]]"}) {
+        const tRunResult r = world.run(bad);
+        EXPECT_EQ(r.error, erDrawingWrongPoints) << bad;
+    }
+}
+
+} // namespace
