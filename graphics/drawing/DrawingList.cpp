@@ -28,8 +28,9 @@ constexpr int32_t kMaxRepeat = 10000;
 // small whatever it claims (the work itself ends on a stop request).
 constexpr size_t kMaxItems = size_t(1) << 18;
 constexpr size_t kMaxPoints = size_t(1) << 22;
-// Placed coordinates stay well inside int, whatever the list's numbers.
-constexpr double kPixelLimit = 1 << 28;
+// Placed coordinates stay where the rasteriser's fixed-point numbers cannot overflow, whatever the list's
+// numbers.
+constexpr double kPixelLimit = 1 << 24;
 
 double hundredths(double v) { return std::round(v * 100) / 100 + 0.0; } // + 0.0: no negative zero
 

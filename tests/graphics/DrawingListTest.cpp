@@ -343,7 +343,7 @@ TEST_F(DrawingListTest, EllipsesStayTrueOnlyWhereTheyCan)
     for (const auto& c : cases) {
         tDrawingList drawing(list(c.text).get());
         drawing.place(100, 100, c.heading, c.sx, c.sy);
-        const intDrawingItem& last = drawing.placedItems().back();
+        const intDrawingItem last = drawing.placedItems().back();
         EXPECT_EQ(last.kind, c.kind) << c.text << " at " << c.heading;
         if (c.kind == dkEllipse) {
             EXPECT_EQ(last.ellipseRect, c.box) << c.text << " at " << c.heading;
