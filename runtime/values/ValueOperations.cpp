@@ -62,6 +62,9 @@ constexpr tDispatched kDispatched[] = {
     {"less?", 2, tReceiver::First},
     {"greater?", 2, tReceiver::First},
     {"vectorangle", 2, tReceiver::First},
+    {"spline", 1, tReceiver::First},
+    {"topoints", 1, tReceiver::First},
+    {"tovectors", 1, tReceiver::First},
     {"rotate", 2, tReceiver::First},
     // What to put, find or select first, the list or word last.
     {"fput", 2, tReceiver::Last},
