@@ -219,6 +219,8 @@ void tSurface::fillRect(tPixelRect r, uint32_t argb)
     r.top = std::max(r.top, 0);
     r.right = std::min(r.right, m_image.width());
     r.bottom = std::min(r.bottom, m_image.height());
+    if (r.empty())
+        return;
     for (int y = r.top; y < r.bottom; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(m_image.scanLine(y));
         std::fill(row + r.left, row + r.right, argb);
@@ -259,15 +261,16 @@ void tSurface::rectangle(tPixelRect r, bool filled)
         fillRect(r, argb);
     } else if (pattern == kPatternInsideFrame || pattern == kPatternSolid) {
         // The pen stays inside the frame.
-        fillRect({r.left, r.top, r.right, std::min(r.top + w, r.bottom)}, argb);
-        fillRect({r.left, std::max(r.bottom - w, r.top), r.right, r.bottom}, argb);
-        fillRect({r.left, r.top, std::min(r.left + w, r.right), r.bottom}, argb);
-        fillRect({std::max(r.right - w, r.left), r.top, r.right, r.bottom}, argb);
+        auto plus = [](int a, int64_t b) { return int(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX)); };
+        fillRect({r.left, r.top, r.right, std::min(plus(r.top, w), r.bottom)}, argb);
+        fillRect({r.left, std::max(plus(r.bottom, -w), r.top), r.right, r.bottom}, argb);
+        fillRect({r.left, r.top, std::min(plus(r.left, w), r.right), r.bottom}, argb);
+        fillRect({std::max(plus(r.right, -w), r.left), r.top, r.right, r.bottom}, argb);
     } else if (pattern != kPatternNone && !r.empty()) {
         QPainter p(&m_image);
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(QPen(QColor::fromRgb(argb), w, penStyle(pattern), Qt::SquareCap, Qt::MiterJoin));
-        p.drawRect(QRectF(r.left + w / 2.0, r.top + w / 2.0, r.right - r.left - w, r.bottom - r.top - w));
+        p.drawRect(QRectF(r.left + w / 2.0, r.top + w / 2.0, double(r.right) - r.left - w, double(r.bottom) - r.top - w));
     }
     touched(r);
 }
@@ -285,11 +288,11 @@ void tSurface::ellipse(tPixelRect r, bool filled)
     if (filled) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor::fromRgb(argb));
-        p.drawEllipse(QRectF(r.left, r.top, r.right - r.left, r.bottom - r.top));
+        p.drawEllipse(QRectF(r.left, r.top, double(r.right) - r.left, double(r.bottom) - r.top));
     } else if (pattern != kPatternNone) {
         p.setPen(QPen(QColor::fromRgb(argb), w, penStyle(pattern), Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QRectF(r.left + w / 2.0, r.top + w / 2.0, r.right - r.left - w, r.bottom - r.top - w));
+        p.drawEllipse(QRectF(r.left + w / 2.0, r.top + w / 2.0, double(r.right) - r.left - w, double(r.bottom) - r.top - w));
     }
     p.end();
     touched(r);
