@@ -245,8 +245,12 @@ TEST_F(ObjectsTest, ResetDestroysEveryObject)
     tRef<tmultiobject> kept(object("i")); // a reference from elsewhere keeps the memory, not the object
     w.main().Reset();
     EXPECT_EQ(tmultiobject::firstObject(), &w.main());
-    EXPECT_EQ(tmultiobject::firstObject()->nextObject(), nullptr);
-    EXPECT_TRUE(w.main().children().empty());
+    // Only the built-in classes are made again.
+    std::vector<std::string> left;
+    for (tmultiobject* o = tmultiobject::firstObject()->nextObject(); o; o = o->nextObject())
+        left.push_back(o->name());
+    EXPECT_EQ(left, (std::vector<std::string>{"page", "pane"}));
+    EXPECT_EQ(w.main().children().size(), 2u);
     EXPECT_EQ(object("a"), nullptr);
     EXPECT_FALSE(kept->alive());
     EXPECT_EQ(kept->firstParent(), nullptr);
