@@ -22,9 +22,33 @@
 
 namespace zembrio {
 
+void tSurfaceOwner::makeSurface(int width, int height)
+{
+    surface = std::make_shared<tSurface>(width, height);
+    change([&](tControlState& s) {
+        s.width = width;
+        s.height = height;
+    });
+}
+
+void tSurfaceOwner::resizeTo(int width, int height)
+{
+    if (!validSurfaceSize(width, height)) {
+        const tValue culprit(makeWord(std::to_string(width) + " " + std::to_string(height)));
+        throw eLogoException(erMinMax, kMinSurfaceSide, kMaxSurfaceSide, culprit.get());
+    }
+    tSurface& s = *surface;
+    // An origin still in the centre stays in the centre.
+    const bool centred = s.originX() == s.width() / 2 && s.originY() == s.height() / 2;
+    s.resize(width, height);
+    if (centred)
+        s.setOrigin(width / 2, height / 2);
+    tVisibleObject::resizeTo(width, height);
+}
+
 tlogopage::tlogopage()
 {
-    surface = std::make_shared<tSurface>(kPageWidth, kPageHeight);
+    makeSurface(kPageWidth, kPageHeight);
 }
 
 tlogopage::~tlogopage()
@@ -47,7 +71,7 @@ void tlogopage::KindCleanUp()
 
 tlogopane::tlogopane()
 {
-    surface = std::make_shared<tSurface>(kPaneWidth, kPaneHeight);
+    makeSurface(kPaneWidth, kPaneHeight);
 }
 
 tSurface* surfaceOf(tlogoobject* object)
@@ -308,25 +332,6 @@ void setOrigin(tmultiobject* o, tlogoobject* v)
     surfaceIn(o).setOrigin(x, y);
 }
 
-tlogoobject* getSize(tmultiobject* o)
-{
-    tSurface& s = surfaceIn(o);
-    return intPair(s.width(), s.height());
-}
-
-void setSize(tmultiobject* o, tlogoobject* v)
-{
-    tSurface& s = surfaceIn(o);
-    const auto [w, h] = integerPair(v, erExpectList2);
-    if (!validSurfaceSize(w, h))
-        throw eLogoException(erMinMax, kMinSurfaceSide, kMaxSurfaceSide, v);
-    // An origin still in the centre stays in the centre.
-    const bool centred = s.originX() == s.width() / 2 && s.originY() == s.height() / 2;
-    s.resize(w, h);
-    if (centred)
-        s.setOrigin(w / 2, h / 2);
-}
-
 void registerSurfaceClass(tMainLogoObject& main, const char* key, tObjectMaker maker)
 {
     auto* cls = new tLogoControlPrototype();
@@ -340,7 +345,6 @@ void registerSurfaceClass(tMainLogoObject& main, const char* key, tObjectMaker m
     registerProperty(cls, 36, getLineWidth, setLineWidth);
     registerProperty(cls, 123, getLinePattern, setLinePattern);
     registerProperty(cls, 34, getOrigin, setOrigin);
-    registerProperty(cls, 5, getSize, setSize);
     for (const tPagePrimitive& p : kPagePrimitives)
         for (tNameCode code : Aliases(p.key))
             cls->ownMethods().Add(new tMainPasProcDesc(code, p.inputs, false, p.proc));
@@ -348,6 +352,28 @@ void registerSurfaceClass(tMainLogoObject& main, const char* key, tObjectMaker m
     main.registerChild(cls);
     cls->owner = &main;
 }
+
+// Positions of controls on a page or pane count from its origin, y upwards.
+bool toLogical(tmultiobject* container, int px, int py, double& x, double& y)
+{
+    tSurface* s = surfaceOf(container);
+    if (s)
+        s->pixelToTurtle(px, py, x, y);
+    return s != nullptr;
+}
+
+bool toPixel(tmultiobject* container, double x, double y, int& px, int& py)
+{
+    tSurface* s = surfaceOf(container);
+    if (s)
+        s->turtleToPixel(x, y, px, py);
+    return s != nullptr;
+}
+
+const bool gConversionInstalled = [] {
+    setDestinationConversion({toLogical, toPixel});
+    return true;
+}();
 
 const tBuiltinClasses surfaceClasses([](tMainLogoObject& main) {
     registerSurfaceClass(main, "page", [] { return static_cast<tmultiobject*>(new tlogopage()); });

@@ -4,16 +4,21 @@
 
 #include "graphics/surfaces/Surface.h"
 #include "runtime/objects/MultiObject.h"
+#include "runtime/objects/VisibleObjects.h"
 
 #include <memory>
 
 namespace zembrio {
 
 // What pages and panes share: the surface they draw on.
-class tSurfaceOwner {
+class tSurfaceOwner : public tVisibleObject {
 public:
-    virtual ~tSurfaceOwner() = default;
+    // The background takes the size; sizes it cannot have are erMinMax.
+    void resizeTo(int width, int height) override;
     std::shared_ptr<tSurface> surface;
+
+protected:
+    void makeSurface(int width, int height);
 };
 
 inline constexpr int kPageWidth = 796, kPageHeight = 499;
