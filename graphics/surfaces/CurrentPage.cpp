@@ -51,6 +51,7 @@ bool writeSnapshot(tSurface& surface, const std::string& path)
 {
     const QImage image = surface.copy();
     QImageWriter writer(QString::fromStdString(path), "png");
+    writer.setCompression(10); // fast zlib level: drawings compress well anyway
     return writer.write(image);
 }
 
