@@ -13,10 +13,11 @@ namespace zembrio {
 
 namespace {
 
-// a / n rounded half away from zero (n > 0).
-int64_t roundDiv(int64_t a, int64_t n)
+// i * d / n rounded half away from zero (n > 0); wide enough for coordinates at both ends of int.
+int64_t roundDiv(int64_t i, int64_t d, int64_t n)
 {
-    return a >= 0 ? (2 * a + n) / (2 * n) : -((-2 * a + n) / (2 * n));
+    const __int128 a = __int128(i) * d;
+    return int64_t(a >= 0 ? (2 * a + n) / (2 * n) : -((-2 * a + n) / (2 * n)));
 }
 
 Qt::PenStyle penStyle(int pattern)
@@ -206,8 +207,8 @@ void tSurface::thinLine(int x1, int y1, int x2, int y2, uint32_t argb)
     }
     const int w = m_image.width(), h = m_image.height();
     for (int64_t i = lo; i <= hi; ++i) {
-        const int64_t x = x1 + roundDiv(i * dx, n);
-        const int64_t y = y1 + roundDiv(i * dy, n);
+        const int64_t x = x1 + roundDiv(i, dx, n);
+        const int64_t y = y1 + roundDiv(i, dy, n);
         if (x >= 0 && y >= 0 && x < w && y < h)
             reinterpret_cast<uint32_t*>(m_image.scanLine(int(y)))[x] = argb;
     }

@@ -62,10 +62,11 @@ tlogoobject* getAPos(tmultiobject* o)
 void setAPos(tmultiobject* o, tlogoobject* v)
 {
     const auto [x, y] = twoNumbers(v);
+    const int left = pixelOf(x), top = pixelOf(y);
     tVisibleObject& vo = visible(o);
     vo.change([&](tControlState& s) {
-        s.left = pixelOf(x);
-        s.top = pixelOf(y);
+        s.left = left;
+        s.top = top;
     });
     vo.controlChanged();
 }
