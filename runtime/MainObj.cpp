@@ -50,6 +50,31 @@ tMainLogoObject::~tMainLogoObject()
     resetPropertyLists();
 }
 
+namespace {
+
+// Filled while static objects are built: a function's static.
+std::vector<void (*)(tMainLogoObject&)>& builtinClassMakers()
+{
+    static std::vector<void (*)(tMainLogoObject&)> all;
+    return all;
+}
+
+} // namespace
+
+tBuiltinClasses::tBuiltinClasses(void (*make)(tMainLogoObject& main))
+{
+    builtinClassMakers().push_back(make);
+}
+
+void tMainLogoObject::makeBuiltinClasses()
+{
+    const bool wasRegistering = registeringBuiltins();
+    setRegisteringBuiltins(true);
+    for (auto make : builtinClassMakers())
+        make(*this);
+    setRegisteringBuiltins(wasRegistering);
+}
+
 void tMainLogoObject::initialiseTables()
 {
     const bool wasRegistering = registeringBuiltins();
@@ -60,6 +85,7 @@ void tMainLogoObject::initialiseTables()
     ownVariables().SetValue(fixedCodes().namePrefix, tValue(makeWord(primaryName("prefix", "main"))).get());
     ownVariables().SetValue(fixedCodes().fileName, tValue(makeWord("")).get());
     setRegisteringBuiltins(wasRegistering);
+    makeBuiltinClasses();
 }
 
 void tMainLogoObject::setOutputStream(std::unique_ptr<tStream> stream)
@@ -106,6 +132,7 @@ void tMainLogoObject::Reset()
     m_timers.resize(1); // timer "0" keeps its start
     resetOptions();
     ownVariables().SetValue(fixedCodes().fileName, tValue(makeWord("")).get());
+    makeBuiltinClasses();
 }
 
 } // namespace zembrio

@@ -38,6 +38,7 @@ private:
         int64_t start;
     };
     void initialiseTables();
+    void makeBuiltinClasses();
 
     std::unique_ptr<tStream> m_output;
     std::vector<tTimer> m_timers;
@@ -45,5 +46,11 @@ private:
 
 // The one main object, or nullptr before start-up made it.
 tMainLogoObject* mainObject();
+
+// The classes of higher layers that every project has (pages, panes): made with the main object and
+// again after a reset. Defined at namespace scope in the kind's own file.
+struct tBuiltinClasses {
+    explicit tBuiltinClasses(void (*make)(tMainLogoObject& main));
+};
 
 } // namespace zembrio

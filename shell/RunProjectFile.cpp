@@ -37,7 +37,10 @@ tRunEnd run(const tRunRequest& request, tProjectSource source)
     if (request.printToStandardOutput)
         runtime.setOutput(std::make_unique<tStandardOutput>());
     runtime.startProject(std::move(source.text));
-    if (!runtime.waitForProcesses(request.timeLimit))
+    const bool ended = runtime.waitForProcesses(request.timeLimit);
+    if (request.atEnd)
+        request.atEnd();
+    if (!ended)
         return tRunEnd::timedOut;
     return runtime.errorReported() ? tRunEnd::errorReported : tRunEnd::finished;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -13,6 +14,9 @@ struct tRunRequest {
     std::string language;                   // empty: the language the file declares
     bool printToStandardOutput = false;     // else printed text is dropped
     std::chrono::milliseconds timeLimit{0}; // 0: none
+    // Called once the processes have ended (or the time limit stopped them), while the project's objects
+    // still exist.
+    std::function<void()> atEnd;
 };
 
 enum class tRunEnd {

@@ -1,6 +1,7 @@
 // zembrio-run: runs a project text or a project container for the people who write and test projects.
 // Exit status: 0 when the project ran without a reported error, 1 after a reported error, 2 for a usage
 // or file problem, 3 when --timeout stopped the project.
+#include "graphics/surfaces/CurrentPage.h"
 #include "platform/GuiThread.h"
 #include "shell/RunProjectFile.h"
 
@@ -12,6 +13,8 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <strings.h>
+#include <algorithm>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -32,7 +35,8 @@ constexpr double kMaxTimeoutSeconds = 1e6;
 // How long processes may take to notice the stop after the time-out before the program ends anyway.
 constexpr auto kStopGrace = std::chrono::seconds(2);
 
-constexpr const char* kUsage = "usage: zembrio-run [--stdout] [--headless] [--timeout SECONDS] [--lang NAME] FILE\n";
+constexpr const char* kUsage = "usage: zembrio-run [--stdout] [--headless] [--timeout SECONDS] [--lang NAME]\n"
+                        "                   [--snapshot FILE.png [--snapshot-all]] FILE\n";
 
 constexpr const char* kHelp =
     "Runs a plain project text (.zbt) or a project container.\n"
@@ -40,6 +44,8 @@ constexpr const char* kHelp =
     "  --headless         use the offscreen window platform (also chosen when there is no display)\n"
     "  --timeout SECONDS  stop every process after that many seconds (above 0, at most 1000000)\n"
     "  --lang NAME        run the text in another language than the file declares\n"
+    "  --snapshot FILE    when the run ends, write what the current page shows to FILE (PNG)\n"
+    "  --snapshot-all     with --snapshot: write every page, to FILE-NAME.png for a page NAME\n"
     "  --help             show this text\n"
     "Exit status: 0 the project ran without a reported error; 1 an error was reported (on standard\n"
     "error); 2 a usage or file problem; 3 --timeout stopped the project.\n";
@@ -47,6 +53,8 @@ constexpr const char* kHelp =
 struct tOptions {
     bool headless = false;
     double timeoutSeconds = 0; // 0: none
+    std::string snapshot;      // empty: none
+    bool snapshotAll = false;
     tRunRequest run;
 };
 
@@ -82,6 +90,12 @@ tOptions parseOptions(int argc, char** argv)
         } else if (arg == "--timeout") {
             if (++i == argc || !parseSeconds(argv[i], options.timeoutSeconds))
                 usage("--timeout needs a number of seconds above 0 and at most 1000000");
+        } else if (arg == "--snapshot") {
+            if (++i == argc || !*argv[i])
+                usage("--snapshot needs a file name");
+            options.snapshot = argv[i];
+        } else if (arg == "--snapshot-all") {
+            options.snapshotAll = true;
         } else if (arg == "--lang") {
             if (++i == argc)
                 usage("--lang needs a language name");
@@ -96,6 +110,8 @@ tOptions parseOptions(int argc, char** argv)
     }
     if (options.run.path.empty())
         usage("no file to run");
+    if (options.snapshotAll && options.snapshot.empty())
+        usage("--snapshot-all needs --snapshot FILE.png");
     options.run.timeLimit = std::chrono::milliseconds(std::llround(options.timeoutSeconds * 1000));
     return options;
 }
@@ -129,6 +145,42 @@ private:
     std::thread m_thread;
 };
 
+// FILE.png for one page, FILE-NAME.png for each page with --snapshot-all.
+std::string snapshotPath(const std::string& path, const std::string& page)
+{
+    if (page.empty())
+        return path;
+    std::string stem = path;
+    if (stem.size() > 4 && strcasecmp(stem.c_str() + stem.size() - 4, ".png") == 0)
+        stem.resize(stem.size() - 4);
+    std::string safe = page;
+    std::replace(safe.begin(), safe.end(), '/', '_');
+    return stem + "-" + safe + ".png";
+}
+
+// Writes the snapshots; false (with a message) when there is no page or a file cannot be written.
+bool writeSnapshots(const tOptions& options)
+{
+    std::vector<tNamedSurface> pages;
+    if (options.snapshotAll)
+        pages = allPages();
+    else if (std::shared_ptr<tSurface> current = currentPage())
+        pages.push_back({"", current});
+    if (pages.empty()) {
+        std::fprintf(stderr, "zembrio-run: no page to write to %s\n", options.snapshot.c_str());
+        return false;
+    }
+    bool ok = true;
+    for (const tNamedSurface& page : pages) {
+        const std::string path = snapshotPath(options.snapshot, options.snapshotAll ? page.name : "");
+        if (!writeSnapshot(*page.surface, path)) {
+            std::fprintf(stderr, "zembrio-run: cannot write %s\n", path.c_str());
+            ok = false;
+        }
+    }
+    return ok;
+}
+
 // The window system wants a private runtime folder; a plain terminal session may not have one.
 void ensureRuntimeDirectory()
 {
@@ -143,7 +195,10 @@ void ensureRuntimeDirectory()
 
 int main(int argc, char** argv)
 {
-    const tOptions options = parseOptions(argc, argv);
+    tOptions options = parseOptions(argc, argv);
+    bool snapshotsWritten = true;
+    if (!options.snapshot.empty())
+        options.run.atEnd = [&options, &snapshotsWritten] { snapshotsWritten = writeSnapshots(options); };
     // Without a display (or when asked) windows go to the offscreen platform.
     if (options.headless || !std::getenv("DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -160,7 +215,10 @@ int main(int argc, char** argv)
     if (options.timeoutSeconds > 0)
         watchdog.emplace(std::chrono::steady_clock::now() + options.run.timeLimit + kStopGrace);
     try {
-        switch (runProjectFile(options.run)) {
+        const tRunEnd end = runProjectFile(options.run);
+        if (!snapshotsWritten)
+            return kExitUsage;
+        switch (end) {
         case tRunEnd::finished:
             return 0;
         case tRunEnd::errorReported:

@@ -247,8 +247,11 @@ TEST_F(ObjectsTest, ResetDestroysEveryObject)
     tLocked lock;
     tRef<tmultiobject> kept(object("i")); // a reference from elsewhere keeps the memory, not the object
     w.main().Reset();
-    // Only the main window's class stays.
-    EXPECT_EQ(names(w.main().children()), "mainwindow");
+    // Only the built-in classes stay or are made again.
+    std::vector<std::string> left;
+    for (tmultiobject* o = tmultiobject::firstObject()->nextObject(); o; o = o->nextObject())
+        left.push_back(o->name());
+    EXPECT_EQ(left, (std::vector<std::string>{"mainwindow", "page", "pane"}));
     EXPECT_EQ(object("mw"), nullptr);
     EXPECT_EQ(object("a"), nullptr);
     EXPECT_EQ(object("i"), nullptr);

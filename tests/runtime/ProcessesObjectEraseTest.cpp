@@ -87,7 +87,8 @@ print .objects
 
 stopall)");
     EXPECT_EQ(r.error, std::nullopt) << r.message;
-    EXPECT_TRUE(r.output == "worker\n" || r.output == "worker w5\n") << r.output;
+    // The built-in classes come first.
+    EXPECT_TRUE(r.output == "page pane worker\n" || r.output == "page pane worker w5\n") << r.output;
     for (const std::string& report : w.reports())
         ADD_FAILURE() << report;
 }

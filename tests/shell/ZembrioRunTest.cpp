@@ -4,6 +4,9 @@
 
 #include <gmock/gmock.h>
 
+#include <QImage>
+#include <QString>
+
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -202,6 +205,80 @@ TEST_F(ZembrioRun, JoinedLinesNeedAboutAsMuchMemoryAsSeparateInstructions)
     const long textKb = static_cast<long>(joined.size() / 1024);
     EXPECT_LT(one.peakKb, many.peakKb + 3 * textKb) << "joined " << one.peakKb << " KB, separate " << many.peakKb
                                                     << " KB, text " << textKb << " KB";
+}
+
+// The PNG as 0xFFRRGGBB pixels; empty when it cannot be read.
+QImage pixelsOf(const std::string& file)
+{
+    QImage image(QString::fromStdString(file));
+    return image.isNull() ? image : image.convertToFormat(QImage::Format_RGB32);
+}
+
+// Where the two images differ first, or "" when they are the same.
+std::string firstDifference(const QImage& got, const QImage& expected)
+{
+    if (got.size() != expected.size())
+        return "size " + std::to_string(got.width()) + "x" + std::to_string(got.height());
+    for (int y = 0; y < got.height(); ++y)
+        for (int x = 0; x < got.width(); ++x)
+            if (got.pixel(x, y) != expected.pixel(x, y))
+                return "pixel " + std::to_string(x) + "," + std::to_string(y);
+    return "";
+}
+
+TEST_F(ZembrioRun, SnapshotWritesTheCurrentPagePixelByPixel)
+{
+    const std::string data = std::string(ZEMBRIO_TEST_DATA) + "/graphics/data/";
+    const tRunResult r = run({"--snapshot", path("shot.png"), data + "snapshot.zbt"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const QImage expected = pixelsOf(data + "snapshot_expected.png");
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_EQ(firstDifference(pixelsOf(path("shot.png")), expected), "");
+}
+
+TEST_F(ZembrioRun, SnapshotAllWritesEveryPageUnderItsName)
+{
+    const std::string data = std::string(ZEMBRIO_TEST_DATA) + "/graphics/data/";
+    const tRunResult r = run({"--snapshot-all", "--snapshot", path("shot.png"), data + "snapshot.zbt"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(firstDifference(pixelsOf(path("shot-p1.png")), pixelsOf(data + "snapshot_expected.png")), "");
+    const QImage small = pixelsOf(path("shot-p2.png"));
+    ASSERT_EQ(small.size(), QSize(40, 30));
+    EXPECT_EQ(small.pixel(0, 0), 0xFF800000u);   // palette 4
+    EXPECT_EQ(small.pixel(39, 29), 0xFF800000u); // both ends of the line
+    EXPECT_EQ(small.pixel(39, 0), 0xFFFFFFFFu);
+}
+
+TEST_F(ZembrioRun, SnapshotProblemsAreStatusTwo)
+{
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        const char* err;
+    } cases[] = {
+        {"no page", {"--snapshot", "PATH/none.png", "PROJECT"}, "no page to write"},
+        {"a folder that does not exist", {"--snapshot", "PATH/missing/x.png", "PAGE"}, "cannot write"},
+        {"--snapshot-all alone", {"--snapshot-all", "PROJECT"}, "--snapshot-all needs --snapshot"},
+        {"--snapshot without a file", {"--snapshot"}, "--snapshot needs a file name"},
+    };
+    const std::string plain = project("plain.zbt", "print 1\n");
+    const std::string page = project("page.zbt", "new \"page [name p]\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args;
+        for (std::string a : c.args) {
+            if (a == "PROJECT")
+                a = plain;
+            else if (a == "PAGE")
+                a = page;
+            else if (a.rfind("PATH", 0) == 0)
+                a = dir.string() + a.substr(4);
+            args.push_back(a);
+        }
+        const tRunResult r = run(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_THAT(r.err, HasSubstr(c.err));
+    }
 }
 
 } // namespace

@@ -1,0 +1,58 @@
+#include "graphics/surfaces/CurrentPage.h"
+
+#include <QImageWriter>
+#include <QString>
+
+#include <algorithm>
+#include <mutex>
+
+namespace zembrio {
+
+namespace {
+
+struct tPageEntry {
+    const void* page;
+    tNamedSurface named;
+};
+
+std::mutex gPagesLock;
+std::vector<tPageEntry> gPages; // creation order
+
+} // namespace
+
+void addPage(const void* page, std::string name, std::shared_ptr<tSurface> surface)
+{
+    std::lock_guard lock(gPagesLock);
+    gPages.push_back({page, {std::move(name), std::move(surface)}});
+}
+
+void removePage(const void* page)
+{
+    std::lock_guard lock(gPagesLock);
+    std::erase_if(gPages, [page](const tPageEntry& e) { return e.page == page; });
+}
+
+std::shared_ptr<tSurface> currentPage()
+{
+    std::lock_guard lock(gPagesLock);
+    return gPages.empty() ? nullptr : gPages.back().named.surface;
+}
+
+std::vector<tNamedSurface> allPages()
+{
+    std::lock_guard lock(gPagesLock);
+    std::vector<tNamedSurface> out;
+    for (const tPageEntry& e : gPages)
+        out.push_back(e.named);
+    return out;
+}
+
+bool writeSnapshot(tSurface& surface, const std::string& path)
+{
+    const QImage image = surface.copy();
+    QImageWriter writer(QString::fromStdString(path), "png");
+    writer.setCompression(10); // fast zlib level: drawings compress well anyway
+    return writer.write(image);
+}
+
+} // namespace zembrio

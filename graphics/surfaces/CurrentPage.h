@@ -1,0 +1,29 @@
+// The pages a project has made, for whoever shows or writes them without going through the object model
+// (the snapshot of zembrio-run). Until the main window shows pages, the current page is the page made
+// last that still exists.
+#pragma once
+
+#include "graphics/surfaces/Surface.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zembrio {
+
+struct tNamedSurface {
+    std::string name;
+    std::shared_ptr<tSurface> surface;
+};
+
+void addPage(const void* page, std::string name, std::shared_ptr<tSurface> surface);
+void removePage(const void* page);
+// The current page, or nullptr when there is none.
+std::shared_ptr<tSurface> currentPage();
+// Every page in the order they were made.
+std::vector<tNamedSurface> allPages();
+
+// Writes the composed picture of the surface as a PNG file; false when it cannot be written.
+bool writeSnapshot(tSurface& surface, const std::string& path);
+
+} // namespace zembrio

@@ -1,0 +1,46 @@
+// Pages and panes: the objects of the object model that own a drawing surface. A page is a container of
+// its own objects; a pane is a control placed on a page or in a window.
+#pragma once
+
+#include "graphics/surfaces/Surface.h"
+#include "runtime/objects/MultiObject.h"
+#include "runtime/objects/VisibleObjects.h"
+
+#include <memory>
+
+namespace zembrio {
+
+// What pages and panes share: the surface they draw on.
+class tSurfaceOwner : public tVisibleObject {
+public:
+    // The background takes the size; sizes it cannot have are erMinMax.
+    void resizeTo(int width, int height) override;
+    std::shared_ptr<tSurface> surface;
+
+protected:
+    void makeSurface(int width, int height);
+};
+
+inline constexpr int kPageWidth = 796, kPageHeight = 499;
+inline constexpr int kPaneWidth = 100, kPaneHeight = 100;
+
+class tlogopage : public tcontainerobject, public tSurfaceOwner {
+public:
+    tlogopage();
+    ~tlogopage() override;
+    const char* ClassName() const override { return "page"; }
+    bool isPage() const override { return true; }
+    void AfterCreation() override;
+    void KindCleanUp() override;
+};
+
+class tlogopane : public tcontainingcontrol, public tSurfaceOwner {
+public:
+    tlogopane();
+    const char* ClassName() const override { return "pane"; }
+};
+
+// The surface of a page or pane, or nullptr.
+tSurface* surfaceOf(tlogoobject* object);
+
+} // namespace zembrio
