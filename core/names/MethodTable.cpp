@@ -13,6 +13,7 @@ namespace zembrio {
 namespace {
 std::atomic<bool> gRegisteringBuiltins{false};
 constexpr uint32_t kGrowStep = 512;
+constexpr uint32_t kCompactSpan = 8;
 } // namespace
 
 // Starts at 1: a site that never looked anything up holds 0.
@@ -54,17 +55,23 @@ void tLogoTab::growFor(tNameCode code)
     // Anonymous "#n" codes are never entries: they would stretch the array to billions of slots.
     if (code < 1 || isAnonymousCode(code))
         throw eLogoException::withCulpritCode(erInternLogoTab, code);
+    // A compact table starts with a few slots and at least doubles its span (up to a step of
+    // kGrowStep): objects come by the hundred thousand, each with tables of a handful of names.
+    const uint32_t first = m_compact ? kCompactSpan : kGrowStep + 1;
     if (m_entries.empty()) {
-        m_low = code > 256 ? code - 256 : 1;
-        m_entries.assign(kGrowStep + 1, nullptr);
-        return;
+        m_low = code > first / 2 ? code - first / 2 : 1;
+        m_entries.assign(first, nullptr);
+        if (code <= highBound())
+            return;
     }
+    const uint32_t step =
+        m_compact ? std::clamp<uint32_t>(static_cast<uint32_t>(m_entries.size()), kCompactSpan, kGrowStep) : kGrowStep;
     const uint32_t high = highBound();
     if (code > high) {
-        const uint32_t newHigh = code - high <= kGrowStep ? high + kGrowStep : code;
+        const uint32_t newHigh = code - high <= step ? high + step : code;
         m_entries.resize(newHigh - m_low + 1, nullptr);
     } else if (code < m_low) {
-        const uint32_t newLow = m_low - code <= kGrowStep ? (m_low > kGrowStep ? m_low - kGrowStep : 1) : code;
+        const uint32_t newLow = m_low - code <= step ? (m_low > step ? m_low - step : 1) : code;
         m_entries.insert(m_entries.begin(), m_low - newLow, nullptr);
         m_low = newLow;
     }

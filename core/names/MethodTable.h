@@ -72,6 +72,8 @@ public:
     bool SetHidden(std::string_view name, bool on); // returns the previous mark
     bool SetBuried(std::string_view name, bool on);
 
+    // Starts small and grows by doubling instead of 513 slots at once (tables of objects).
+    void setCompact() { m_compact = true; }
     bool shared() const { return m_shared; }
     tlogoobject* owner() const { return m_owner; }
     uint32_t lowBound() const { return m_low; }
@@ -90,6 +92,7 @@ private:
 
     std::vector<tTabDesc*> m_entries; // index = code - m_low
     bool m_shared;
+    bool m_compact = false;
     uint32_t m_low = 1;
     tTabDesc* m_first = nullptr; // insertion-order chain
     tTabDesc* m_last = nullptr;

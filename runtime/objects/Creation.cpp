@@ -8,6 +8,7 @@
 #include "core/values/LogoValues.h"
 #include "core/values/ValuePools.h"
 #include "runtime/MainObj.h"
+#include "runtime/keys/KeyMenus.h"
 #include "runtime/objects/Destruction.h"
 #include "runtime/objects/MultiObject.h"
 #include "runtime/objects/ObjectNames.h"
@@ -24,6 +25,7 @@ constexpr int kRowName = 0;
 constexpr int kRowShown = 10;
 constexpr int kRowDotName = 132;
 constexpr int kRowMyPlace = 171;
+constexpr int kRowKeyMenu = 176;
 
 tPropertyEntryCopier gPropertyCopier = nullptr;
 
@@ -221,6 +223,8 @@ tmultiobject* newInstanceOfClass(tProcessState& ps, tcontainerobject* container,
     ps.lastObject = object;
     // 4.2 Property entries of the property classes on the class line.
     copyPropertyEntries(object);
+    // 4.3 Its key menu.
+    addKeyMenuProperty(object);
     // 4.4 The place.
     if (object->needsPlace && !place)
         throw eLogoException(erNoMyplace, primaryName("dict", "myPlace"));
@@ -235,7 +239,9 @@ tmultiobject* newInstanceOfClass(tProcessState& ps, tcontainerobject* container,
         // 4.7 The create procedure.
         if (kind == tCreationKind::instance)
             runLifeCycleProcedure(ps, object, "create");
-        // 4.8 The properties to move that the list gives.
+        // 4.8 The key menu, then the properties to move that the list gives.
+        if (tlogoobject* keys = listProperty(list.get(), kRowKeyMenu))
+            object->lookupVariable(PropertyRow(kRowKeyMenu).nameCode)->SetValue(keys);
         for (tNameCode code : object->paramsToMove)
             if (tlogoobject* value = listPropertyByCode(list.get(), code))
                 if (tLogoVarDesc* v = object->lookupVariable(code))
@@ -278,6 +284,7 @@ tmultiobject* newClass(tProcessState& ps, tcontainerobject* container, tlogoobje
     cls->addBaseParent(parent);
     cls->paramsToMove = parent->paramsToMove;
     cls->needsPlace = parent->needsPlace;
+    addKeyMenuProperty(cls);
     ps.lastObject = cls;
     {
         tAskFrameScope as(ps, cls);

@@ -7,6 +7,7 @@
 #include "core/names/NameCompare.h"
 #include "core/values/LogoValues.h"
 #include "core/values/ValuePools.h"
+#include "runtime/keys/KeyMenus.h"
 #include "runtime/objects/ObjectNames.h"
 
 #include <algorithm>
@@ -24,12 +25,14 @@ uint64_t gCreationCounter = 0;
 template <class T>
 void keepLastOccurrences(std::vector<T>& items)
 {
-    std::vector<T> kept;
-    kept.reserve(items.size());
-    for (auto it = items.rbegin(); it != items.rend(); ++it)
-        if (std::find(kept.begin(), kept.end(), *it) == kept.end())
-            kept.push_back(*it);
-    items.assign(kept.rbegin(), kept.rend());
+    // In place, from the back: the kept items gather at the end. Chains are short, a scan is cheapest.
+    size_t kept = items.size();
+    for (size_t i = items.size(); i-- > 0;) {
+        const T item = items[i];
+        if (std::find(items.begin() + static_cast<std::ptrdiff_t>(kept), items.end(), item) == items.end())
+            items[--kept] = item;
+    }
+    items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(kept));
 }
 
 template <class T>
@@ -58,7 +61,22 @@ bool isLifeCycleCode(tNameCode code)
 
 void runLifeCycleProcedure(tProcessState& ps, tmultiobject* object, std::string_view key)
 {
-    const tNameCode code = Intern(primaryName("dict", key));
+    // The name of the procedure changes only with the language, and so does the generation of names.
+    struct tCached {
+        std::string key;
+        uint32_t generation;
+        tNameCode code;
+    };
+    static thread_local std::vector<tCached> cache;
+    tNameCode code = 0;
+    for (const tCached& c : cache)
+        if (c.key == key && c.generation == NameGeneration())
+            code = c.code;
+    if (!code) {
+        code = Intern(primaryName("dict", key));
+        std::erase_if(cache, [&](const tCached& c) { return c.key == key; });
+        cache.push_back({std::string(key), NameGeneration(), code});
+    }
     tLogoTab* context = nullptr;
     tTabDesc* d = object->LookupProc(code, context);
     tProcDesc* p = d ? d->AsProc() : nullptr;
@@ -161,6 +179,9 @@ std::vector<tmultiobject*> tObjectSet::items() const
 
 tmultiobject::tmultiobject() : m_methods(this), m_variables(this), m_events(this)
 {
+    m_methods.setCompact();
+    m_variables.setCompact();
+    m_events.setCompact();
     methodTable = &m_methods;
     computeChains(m_chains);
     linkGlobal();
@@ -481,6 +502,7 @@ void tmultiobject::detach()
     if (m_destroyed)
         return;
     m_destroyed = true;
+    keyMenus().remove(this);
     unlinkGlobal();
     if (m_container) {
         m_container->removeDependent(this);
@@ -509,7 +531,10 @@ tcontainerobject* tcontainingcontrol::AcceptChild(tmultiobject* cls)
     return asContainer();
 }
 
-tcontainerobject::tcontainerobject() : m_objects(this) {}
+tcontainerobject::tcontainerobject() : m_objects(this)
+{
+    m_objects.setCompact();
+}
 
 tcontainerobject::~tcontainerobject()
 {

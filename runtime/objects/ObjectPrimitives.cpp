@@ -12,6 +12,7 @@
 #include "runtime/objects/ObjectArgs.h"
 #include "runtime/objects/ObjectNames.h"
 #include "runtime/objects/ObjectVariables.h"
+#include "runtime/processes/HeldSection.h"
 
 namespace zembrio {
 
@@ -275,6 +276,13 @@ tmultiobject* copyObject(tProcessState& ps, tmultiobject* source, tlogoobject* n
     return copy;
 }
 
+// One clone at a time: a copy sees its source whole.
+tEvent& cloneSection()
+{
+    static tEvent section(tEvent::tReset::automatic, true);
+    return section;
+}
+
 tlogoobject* cloneValue(tArgs& a, bool valueWanted)
 {
     tmultiobject* source = resolveObject(&currentObjectOf(a.ps), a[0], true);
@@ -283,6 +291,10 @@ tlogoobject* cloneValue(tArgs& a, bool valueWanted)
         throw eLogoException(erExpectList, a[1]);
     if (source == mainObject())
         throw eLogoException(erIvalidPrototype, a[0]);
+    tRef<tmultiobject> keep(source); // another process may erase it while this one waits
+    tHeldSection held(a.ps, cloneSection());
+    if (!source->alive())
+        throw eLogoException(erNoObject, a[0]);
     std::vector<tmultiobject*> copies;
     if (names->IsEmpty())
         copies.push_back(copyObject(a.ps, source, nullptr));

@@ -5,6 +5,8 @@
 #include "core/values/NumberText.h"
 #include "runtime/objects/MultiObject.h"
 
+#include <unordered_map>
+
 namespace zembrio {
 
 namespace {
@@ -13,6 +15,33 @@ bool readsAsNumber(const std::string& name)
 {
     long double value;
     return parseReal(name, '.', value);
+}
+
+// What a variable's name implies, worked out once per name and language: creation gives every
+// instance the class's variables, a hundred thousand times the same few names.
+struct tVariableName {
+    bool reserved = false;  // begins with "@"
+    bool numeric = false;   // reads as a number: no getter and setter
+    tNameCode setter = 0;
+};
+
+const tVariableName& variableName(tNameCode code)
+{
+    static thread_local std::unordered_map<tNameCode, tVariableName> cache;
+    static thread_local uint32_t generation = 0;
+    if (generation != NameGeneration()) {
+        cache.clear();
+        generation = NameGeneration();
+    }
+    auto [it, added] = cache.try_emplace(code);
+    if (added) {
+        const std::string name = NameOf(code);
+        it->second.reserved = !name.empty() && name[0] == '@';
+        it->second.numeric = readsAsNumber(name);
+        if (!it->second.numeric)
+            it->second.setter = Intern(dictionary().setterForm(name));
+    }
+    return it->second;
 }
 
 bool inheritsAccessors(tmultiobject* object, tNameCode getter, tNameCode setter)
@@ -44,11 +73,11 @@ void haveVariable(tmultiobject* object, tNameCode code, tlogoobject* value, bool
     tLogoVarDesc* v = own.Lookup(code)->AsVar();
     v->creationMode = common ? kVarCommon : kVarOwn;
     v->programDefined = 1;
-    const std::string name = NameOf(code);
-    if (!name.empty() && name[0] == '@')
-        throw eLogoException(erWrongVarName, name); // the variable stays: the object model relies on some
-    if (!readsAsNumber(name)) {
-        const tNameCode setter = Intern(dictionary().setterForm(name));
+    const tVariableName& name = variableName(code);
+    if (name.reserved)
+        throw eLogoException(erWrongVarName, NameOf(code)); // the variable stays: the object model relies on some
+    if (!name.numeric) {
+        const tNameCode setter = name.setter;
         tLogoTab& methods = object->ownMethods();
         // An object that inherits the very same pair (an instance of a class with the variable) needs no
         // copy of its own: they read and write the variable of whoever runs them.
@@ -94,8 +123,7 @@ void copyOwnVariables(tmultiobject* object, tmultiobject* source)
         tLogoVarDesc* v = d->AsVar();
         if (!v || v->creationMode != kVarOwn || object->ownVariables().Lookup(d->code))
             return;
-        const std::string name = NameOf(d->code);
-        if (!name.empty() && name[0] == '@')
+        if (variableName(d->code).reserved)
             return;
         copies.emplace_back(d->code, v->Value());
     });

@@ -10,6 +10,7 @@
 #include "core/values/ValuePools.h"
 #include "runtime/Options.h"
 #include "runtime/PrimitiveFamily.h"
+#include "runtime/processes/HeldSection.h"
 #include "runtime/processes/LogoProcess.h"
 
 #include <map>
@@ -185,26 +186,10 @@ tEvent& section(const std::string& name)
     return *s;
 }
 
-// Holds a named section for a scope: taken with the interpreter lock released, so a waiting process
-// never blocks the others; given back on every way out.
-class tCriticalSection {
+// Holds a named section for a scope.
+class tCriticalSection : public tHeldSection {
 public:
-    tCriticalSection(tProcessState& ps, const std::string& name) : m_section(section(name))
-    {
-        tLockReleased released(ps);
-        if (ps.process) {
-            if (tEvent::waitAny(m_section, ps.process->stopEvent) == tEvent::tWaitResult::second)
-                throw eTerminateException(0);
-        } else {
-            m_section.wait();
-        }
-    }
-    ~tCriticalSection() { m_section.signal(); }
-    tCriticalSection(const tCriticalSection&) = delete;
-    tCriticalSection& operator=(const tCriticalSection&) = delete;
-
-private:
-    tEvent& m_section;
+    tCriticalSection(tProcessState& ps, const std::string& name) : tHeldSection(ps, section(name)) {}
 };
 
 tlogoobject* runCriticalValue(tArgs& a)

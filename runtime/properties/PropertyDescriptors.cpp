@@ -92,6 +92,18 @@ void registerProperty(tmultiobject* object, int row, tPropertyGetter get, tPrope
 {
     const tPropertyRow& r = PropertyRow(row);
     auto access = std::make_shared<const tPropertyAccess>(tPropertyAccess{row, get, set});
+    registerPropertyProcedures(object, access);
+    if (object->propertyClass)
+        object->ownVariables().Add(new tPseudoVarPrototype(r.nameCode, access, object));
+    else
+        object->ownVariables().Add(new tPseudoVarDesc(r.nameCode, access, object));
+}
+
+void registerPropertyProcedures(tmultiobject* object, const tPropertyRef& access)
+{
+    const int row = access->row;
+    const bool set = access->set != nullptr;
+    const tPropertyRow& r = PropertyRow(row);
     tLogoTab& methods = object->ownMethods();
     methods.Add(new tPseudoVarGetter(r.nameCode, access, true));
     if (set)
@@ -105,10 +117,6 @@ void registerProperty(tmultiobject* object, int row, tPropertyGetter get, tPrope
         for (tNameCode s : setters)
             if (s != r.setterCode)
                 methods.Add(new tPseudoVarCommand(s, access, false));
-    if (object->propertyClass)
-        object->ownVariables().Add(new tPseudoVarPrototype(r.nameCode, access, object));
-    else
-        object->ownVariables().Add(new tPseudoVarDesc(r.nameCode, access, object));
 }
 
 void copyPropertyEntries(tmultiobject* propertyClass, tmultiobject* object)

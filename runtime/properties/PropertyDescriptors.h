@@ -87,6 +87,10 @@ public:
 // single object).
 void registerProperty(tmultiobject* object, int row, tPropertyGetter get, tPropertySetter set);
 
+// Only the getter and setter procedures of a property, on the object: what every object that has the
+// property in its chains runs.
+void registerPropertyProcedures(tmultiobject* object, const tPropertyRef& access);
+
 // The property entry of a variable-table entry, or nullptr for a plain variable.
 tPseudoVarDesc* asProperty(tTabDesc* entry);
 

@@ -102,6 +102,28 @@ TEST_F(NamesTest, MethodTableGrowthAndReplacement)
     EXPECT_EQ(table.Lookup(300), nullptr);
 }
 
+// Tables of objects start with a few slots and double: a hundred thousand objects, each with a handful
+// of names, must not take 513 slots apiece.
+TEST_F(NamesTest, CompactMethodTablesGrowByDoubling)
+{
+    tLogoTab table;
+    table.setCompact();
+    table.Add(new tLogoVarDesc(1000));
+    EXPECT_EQ(table.lowBound(), 996u);
+    EXPECT_EQ(table.highBound(), 1003u);
+    table.Add(new tLogoVarDesc(1004));
+    EXPECT_EQ(table.highBound(), 1011u) << "one step of the table's size";
+    table.Add(new tLogoVarDesc(1013));
+    EXPECT_EQ(table.highBound(), 1027u) << "the step doubles";
+    table.Add(new tLogoVarDesc(990));
+    EXPECT_EQ(table.lowBound(), 964u);
+    table.Add(new tLogoVarDesc(5000));
+    EXPECT_EQ(table.highBound(), 5000u) << "far above: straight to the code";
+    for (tNameCode code : {1000u, 1004u, 1013u, 990u, 5000u})
+        EXPECT_NE(table.Lookup(code), nullptr) << code;
+    EXPECT_EQ(table.Lookup(1001), nullptr);
+}
+
 TEST_F(NamesTest, SystemEntriesSurviveRemoveAllUser)
 {
     tLogoTab table;

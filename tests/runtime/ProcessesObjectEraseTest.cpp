@@ -120,3 +120,26 @@ print (list object? "t "after))");
     EXPECT_EQ(r.output, "false after\n");
     EXPECT_EQ(firstReport(w), "");
 }
+
+// Clones wait for one another with the interpreter lock released: processes that clone and erase the
+// same objects at once each see a whole source or an error, never half of one.
+TEST(ProcessesObjectErase, ClonesAndErasersTakeTurns)
+{
+    tRuntimeWorld w;
+    const tRunResult r = w.run(R"(newclass [] "gizmo [size 1]
+
+new "gizmo [name src]
+
+make "made 0
+
+repeat 4 [(launch [repeat 30 [catch "error [ignore clone "src [] make "made :made + 1]]] word "c repcount)]
+
+(launch [repeat 30 [catch "error [eraseobject "src] new "gizmo [name src]]] "e)
+
+waituntil [and and done? "c1 done? "c2 and and done? "c3 done? "c4 done? "e]
+
+print (list greater? :made 0 object? "src))");
+    EXPECT_EQ(r.error, std::nullopt) << r.message;
+    EXPECT_EQ(r.output, "true true\n");
+    EXPECT_EQ(firstReport(w), "");
+}

@@ -69,7 +69,7 @@ TEST_F(PropertiesTest, PropertiesAreReachedByEveryRoute)
         {"ask \"g1 [setstate [setting'xcor 45] print xcor]", "45\n"},
         // A further name of the row reaches the property too.
         {"ask \"g1 [setx 50 print xcor setstate [setx 55] print xcor]", "50\n55\n"},
-        {"ask \"g1 [show variables]", "[setting'xcor setting'hint own'nameprefix own'filename]\n"},
+        {"ask \"g1 [show variables]", "[setting'xcor setting'hint setting'keymenu own'nameprefix own'filename]\n"},
         {"ask \"g1 [po \"xcor]", "xcor = 55?"},
         // A property without a setter can only be read.
         {"ask \"g1 [print hint]", "read only\n"},
@@ -78,7 +78,7 @@ TEST_F(PropertiesTest, PropertiesAreReachedByEveryRoute)
         {"ask \"gadget [erase \"setxcor]", "", erCannotEraseProcIsPrim},
         {"ask \"gadget [erase \"setx] ask \"g2 [setx 1]", "", erDoNotKnowHowTo},
         // Erasing the getter removes the property: an instance's entry, or the class's property whole.
-        {"ask \"g1 [erase \"xcor show variables]", "[setting'hint own'nameprefix own'filename]\n"},
+        {"ask \"g1 [erase \"xcor show variables]", "[setting'hint setting'keymenu own'nameprefix own'filename]\n"},
         {"ask \"g2 [setxcor 7 print xcor]", "7\n"},
         {"ask \"gadget [erase \"xcor] ask \"g2 [print xcor]", "", erDoNotKnowHowTo},
         {"ask \"gadget [setxcor 1]", "", erDoNotKnowHowTo},

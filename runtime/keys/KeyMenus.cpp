@@ -1,0 +1,109 @@
+#include "runtime/keys/KeyMenus.h"
+
+#include "core/names/CodeTable.h"
+#include "core/values/LogoValues.h"
+#include "runtime/MainObj.h"
+#include "runtime/objects/MultiObject.h"
+#include "runtime/properties/PropertyDescriptors.h"
+
+#include <algorithm>
+
+namespace zembrio {
+
+namespace {
+
+constexpr int kRowKeyMenu = 176;
+
+tlogoobject* getKeyMenu(tmultiobject* object)
+{
+    tValue list = keyMenus().keyList(object);
+    return list ? list->Clone() : new tLogoList;
+}
+
+void setKeyMenu(tmultiobject* object, tlogoobject* value)
+{
+    // Parsed first: a bad list leaves the menu as it was.
+    std::vector<tKeyListEntry> entries = parseKeyList(value);
+    keyMenus().set(object, value, std::move(entries));
+}
+
+const tPropertyRef& keyMenuAccess()
+{
+    static const tPropertyRef access =
+        std::make_shared<const tPropertyAccess>(tPropertyAccess{kRowKeyMenu, getKeyMenu, setKeyMenu});
+    return access;
+}
+
+} // namespace
+
+void tKeyMenuTable::set(tmultiobject* object, tlogoobject* list, std::vector<tKeyListEntry> entries)
+{
+    std::lock_guard lock(m_mutex);
+    std::erase_if(m_entries, [&](const tKeyMenuEntry& e) { return e.object == object; });
+    if (!list || (list->IsList() && list->IsEmpty())) {
+        m_lists.erase(object);
+        return;
+    }
+    for (tKeyListEntry& e : entries)
+        m_entries.push_back({object, e.key, std::move(e.instructions)});
+    m_lists[object] = tValue(list->Clone());
+}
+
+void tKeyMenuTable::remove(tmultiobject* object)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_lists.erase(object))
+        std::erase_if(m_entries, [&](const tKeyMenuEntry& e) { return e.object == object; });
+}
+
+tValue tKeyMenuTable::keyList(tmultiobject* object) const
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_lists.find(object);
+    return it == m_lists.end() ? tValue() : it->second;
+}
+
+std::vector<tKeyMenuEntry> tKeyMenuTable::lookup(const tKeyDescriptor& key) const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<tKeyMenuEntry> out;
+    for (const tKeyMenuEntry& e : m_entries)
+        if (keyMenuMatches(e.key, key))
+            out.push_back(e);
+    return out;
+}
+
+bool tKeyMenuTable::empty() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_entries.empty();
+}
+
+tKeyMenuTable& keyMenus()
+{
+    static tKeyMenuTable table;
+    return table;
+}
+
+bool keyMenuMatches(const tKeyDescriptor& entry, const tKeyDescriptor& pressed)
+{
+    if (entry.special == kEveryOtherKey)
+        return true;
+    if (entry.special != pressed.special || entry.release != pressed.release || entry.modifiers != pressed.modifiers)
+        return false;
+    return entry.special != 0 || entry.character == pressed.character;
+}
+
+void addKeyMenuProperty(tmultiobject* object)
+{
+    const tPropertyRow& row = PropertyRow(kRowKeyMenu);
+    // The procedures once, where every chain ends; again after a language load changed the codes.
+    if (tmultiobject* main = mainObject()) {
+        auto* getter = dynamic_cast<tPropertyProc*>(main->ownMethods().Lookup(row.nameCode));
+        if (!getter || getter->access != keyMenuAccess())
+            registerPropertyProcedures(main, keyMenuAccess());
+    }
+    object->ownVariables().Add(new tPseudoVarDesc(row.nameCode, keyMenuAccess(), object));
+}
+
+} // namespace zembrio
