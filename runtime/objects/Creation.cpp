@@ -193,7 +193,7 @@ std::string freeObjectName(tcontainerobject* container, const std::string& prefi
 tmultiobject* newInstance(tProcessState& ps, tcontainerobject* container, tlogoobject* classReference,
                           tlogoobject* creationList, tCreationKind kind)
 {
-    // 1. The list is copied; the class must be a control object.
+    // The list is copied; the class must be a control object.
     if (!creationList->IsList())
         throw eLogoException(erExpectList, creationList);
     tmultiobject* seenFrom = currentMultiObject(ps);
@@ -209,11 +209,11 @@ tmultiobject* newInstanceOfClass(tProcessState& ps, tcontainerobject* container,
     tValue list(creationList->Clone());
     tRef<tmultiobject> keepClass(cls);
 
-    // 2-3. Place and name.
+    // Place and name.
     tcontainerobject* place = choosePlace(ps, container, cls, list.get());
     const std::string name = chooseName(container, cls, list.get());
 
-    // 4.1 The object, with the class as its only parent.
+    // The object, with the class as its only parent.
     tHalfMade made{tRef<tmultiobject>(makeFrom(cls))};
     tmultiobject* object = made.object.get();
     object->setName(name);
@@ -221,41 +221,41 @@ tmultiobject* newInstanceOfClass(tProcessState& ps, tcontainerobject* container,
     object->addBaseParent(cls);
     object->paramsToMove = cls->paramsToMove;
     ps.lastObject = object;
-    // 4.2 Property entries of the property classes on the class line.
+    // Property entries of the property classes on the class line.
     copyPropertyEntries(object);
-    // 4.3 Its key menu.
+    // Its key menu.
     addKeyMenuProperty(object);
-    // 4.4 The place.
+    // The place.
     if (object->needsPlace && !place)
         throw eLogoException(erNoMyplace, primaryName("dict", "myPlace"));
     object->setContainer(place);
     {
-        // 4.5-4.6 As the object, with "initList" holding the creation list.
+        // As the object, with "initList" holding the creation list.
         tAskFrameScope as(ps, object);
         tLocalFrame scope(ps);
         ps.locals->MakeLocal(fixedCodes().initList, list.get());
         tlogoobject* shown = listProperty(list.get(), kRowShown);
         object->shown = !shown || !shown->IsBool() || shown->AsBool();
-        // 4.7 The create procedure.
+        // The create procedure.
         if (kind == tCreationKind::instance)
             runLifeCycleProcedure(ps, object, "create");
-        // 4.8 The key menu, then the properties to move that the list gives.
+        // The key menu, then the properties to move that the list gives.
         if (tlogoobject* keys = listProperty(list.get(), kRowKeyMenu))
             object->lookupVariable(PropertyRow(kRowKeyMenu).nameCode)->SetValue(keys);
         for (tNameCode code : object->paramsToMove)
             if (tlogoobject* value = listPropertyByCode(list.get(), code))
                 if (tLogoVarDesc* v = object->lookupVariable(code))
                     v->SetValue(value);
-        // 4.9 The pairs of initList as the create procedure left them.
+        // The pairs of initList as the create procedure left them.
         tValue initList(ps.locals->PeekValue(fixedCodes().initList));
         if (initList && initList->IsList())
             applyStatePairs(object, initList.get(), tStateMode::creation);
-        // 4.10 The class's own variables.
+        // The class's own variables.
         if (kind == tCreationKind::instance)
             copyOwnVariables(object, cls);
     }
     object->AfterCreation();
-    // 5. Registered in the container that made it.
+    // Registered in the container that made it.
     registerMade(container, object);
     made.done = true;
     if (kind == tCreationKind::instance)
