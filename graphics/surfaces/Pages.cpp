@@ -209,21 +209,13 @@ tlogoobject* bgLine(tArgs& a)
     return nullptr;
 }
 
-template <bool filled>
-tlogoobject* bgRectangle(tArgs& a)
+// A shape in a pixel rectangle whose corners are put in order first.
+template <void (tSurface::*draw)(tPixelRect, bool), bool filled>
+tlogoobject* bgShape(tArgs& a)
 {
     tSurface& s = here(a);
     if (std::optional<tPixelRect> r = orderedRect(a[0]))
-        s.rectangle(*r, filled);
-    return nullptr;
-}
-
-template <bool filled>
-tlogoobject* bgEllipse(tArgs& a)
-{
-    tSurface& s = here(a);
-    if (std::optional<tPixelRect> r = orderedRect(a[0]))
-        s.ellipse(*r, filled);
+        (s.*draw)(*r, filled);
     return nullptr;
 }
 
@@ -262,10 +254,10 @@ constexpr tPagePrimitive kPagePrimitives[] = {
     {"upperleft", 0, upperLeft},
     {"bgline", 1, bgLine},
     {"bgdots", 3, bgDots},
-    {"bgfilledrectangle", 1, bgRectangle<true>},
-    {"bgrectangle", 1, bgRectangle<false>},
-    {"bgfilledellipse", 1, bgEllipse<true>},
-    {"bgellipse", 1, bgEllipse<false>},
+    {"bgfilledrectangle", 1, bgShape<&tSurface::rectangle, true>},
+    {"bgrectangle", 1, bgShape<&tSurface::rectangle, false>},
+    {"bgfilledellipse", 1, bgShape<&tSurface::ellipse, true>},
+    {"bgellipse", 1, bgShape<&tSurface::ellipse, false>},
     {"bgfill", 1, bgFill},
 };
 

@@ -59,16 +59,21 @@ tlogoobject* getAPos(tmultiobject* o)
     return numberPair(s.left, s.top);
 }
 
-void setAPos(tmultiobject* o, tlogoobject* v)
+// The control's top-left corner in pixels of the window that holds it.
+void moveControl(tmultiobject* o, int left, int top)
 {
-    const auto [x, y] = twoNumbers(v);
-    const int left = pixelOf(x), top = pixelOf(y);
     tVisibleObject& vo = visible(o);
     vo.change([&](tControlState& s) {
         s.left = left;
         s.top = top;
     });
     vo.controlChanged();
+}
+
+void setAPos(tmultiobject* o, tlogoobject* v)
+{
+    const auto [x, y] = twoNumbers(v);
+    moveControl(o, pixelOf(x), pixelOf(y));
 }
 
 tlogoobject* getPos(tmultiobject* o)
@@ -86,12 +91,7 @@ void setPos(tmultiobject* o, tlogoobject* v)
     int px = pixelOf(x), py = pixelOf(y);
     if (o->container() && gConversion.toPixel)
         gConversion.toPixel(o->container(), double(x), double(y), px, py);
-    tVisibleObject& vo = visible(o);
-    vo.change([&](tControlState& s) {
-        s.left = px;
-        s.top = py;
-    });
-    vo.controlChanged();
+    moveControl(o, px, py);
 }
 
 tlogoobject* getSize(tmultiobject* o)
