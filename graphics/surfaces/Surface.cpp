@@ -141,6 +141,18 @@ void tSurface::touched(tPixelRect r)
     m_changed.unite(r);
 }
 
+void tSurface::setMouse(const tSurfaceMouse& event)
+{
+    std::lock_guard lock(m_mouseLock);
+    m_mouse = event;
+}
+
+tSurfaceMouse tSurface::mouse() const
+{
+    std::lock_guard lock(m_mouseLock);
+    return m_mouse;
+}
+
 tPixelRect tSurface::takeChanged()
 {
     std::lock_guard lock(m_changedLock);

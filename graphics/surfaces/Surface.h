@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/primitives/Colours.h"
+#include "graphics/surfaces/SurfaceMouse.h"
 
 #include <QImage>
 
@@ -76,6 +77,10 @@ public:
     void dots(int cx, int cy, int64_t count, int radius, const std::function<int(int)>& random,
               const std::function<bool()>& stop);
 
+    // The pointer as the surface's window last saw it: the window writes it, processes read it.
+    void setMouse(const tSurfaceMouse& event);
+    tSurfaceMouse mouse() const;
+
     // A copy of the whole bitmap (for snapshots and for a window's paint).
     QImage copy();
     // The rectangle changed since the last call (empty when none); the painter asks for it.
@@ -93,6 +98,8 @@ private:
     std::atomic<int> m_originX, m_originY;
     std::mutex m_changedLock; // after the canvas lock
     tPixelRect m_changed;
+    mutable std::mutex m_mouseLock;
+    tSurfaceMouse m_mouse;
 };
 
 // Whether a background of that size can be made.
