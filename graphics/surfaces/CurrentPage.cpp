@@ -1,5 +1,7 @@
 #include "graphics/surfaces/CurrentPage.h"
 
+#include "graphics/surfaces/Composition.h"
+
 #include <QImageWriter>
 #include <QString>
 
@@ -49,7 +51,7 @@ std::vector<tNamedSurface> allPages()
 
 bool writeSnapshot(tSurface& surface, const std::string& path)
 {
-    const QImage image = surface.copy();
+    const QImage image = composeSurface(surface);
     QImageWriter writer(QString::fromStdString(path), "png");
     writer.setCompression(10); // fast zlib level: drawings compress well anyway
     return writer.write(image);

@@ -137,8 +137,28 @@ void tSurface::touched(tPixelRect r)
     r.top = int(std::max<int64_t>(int64_t(r.top) - grow, 0));
     r.right = int(std::min<int64_t>(int64_t(r.right) + grow, m_image.width()));
     r.bottom = int(std::min<int64_t>(int64_t(r.bottom) + grow, m_image.height()));
+    invalidate(r);
+}
+
+void tSurface::invalidate(tPixelRect r)
+{
+    if (r.empty())
+        return;
+    std::function<void()> request;
+    {
+        std::lock_guard lock(m_changedLock);
+        if (m_changed.empty())
+            request = m_repaintRequest;
+        m_changed.unite(r);
+    }
+    if (request)
+        request();
+}
+
+void tSurface::setRepaintRequest(std::function<void()> request)
+{
     std::lock_guard lock(m_changedLock);
-    m_changed.unite(r);
+    m_repaintRequest = std::move(request);
 }
 
 void tSurface::setMouse(const tSurfaceMouse& event)
@@ -400,6 +420,12 @@ QImage tSurface::copy()
 {
     std::lock_guard lock(m_canvas);
     return m_image.copy();
+}
+
+QImage tSurface::copy(tPixelRect r)
+{
+    std::lock_guard lock(m_canvas);
+    return m_image.copy(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
 } // namespace zembrio

@@ -83,6 +83,14 @@ public:
 
     // A copy of the whole bitmap (for snapshots and for a window's paint).
     QImage copy();
+    // A copy of part of the bitmap; the rectangle must lie inside it.
+    QImage copy(tPixelRect r);
+
+    // Marks a rectangle to be painted again (an object moved over the background, say).
+    void invalidate(tPixelRect r);
+    // Called (from any thread, no lock held) whenever the changed rectangle stops being empty: the window
+    // that shows the surface posts one repaint then. Set by that window; empty when nothing shows it.
+    void setRepaintRequest(std::function<void()> request);
     // The rectangle changed since the last call (empty when none); the painter asks for it.
     tPixelRect takeChanged();
 
@@ -98,6 +106,7 @@ private:
     std::atomic<int> m_originX, m_originY;
     std::mutex m_changedLock; // after the canvas lock
     tPixelRect m_changed;
+    std::function<void()> m_repaintRequest; // under m_changedLock
     mutable std::mutex m_mouseLock;
     tSurfaceMouse m_mouse;
 };
