@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace zembrio {
@@ -29,6 +30,10 @@ struct tReadFrames {
     int loopCount = 0;
 };
 tReadFrames readWithQt(std::span<const uint8_t> bytes, const char* format);
+
+// The image a file name of a program stands for ("*turtle", "NAME:k.LGF" for the k-th image, a picture
+// file by its extension, ".LGF" when it has none). firstOnly: the first picture of the first frame.
+tRef<tLogoImage> imageOfFileName(const std::string& name, bool firstOnly = false);
 
 // One picture with its hotspot at its centre (how a picture file becomes a turtle's shape).
 tRef<tLogoImage> singlePictureImage(const QImage& image, const QImage& mask);

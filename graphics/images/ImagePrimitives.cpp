@@ -547,4 +547,9 @@ const tPrimitiveFamily loading(tCatalogueSection::projectServices, [](tPrimitive
 
 } // namespace
 
+tRef<tLogoImage> imageOfFileName(const std::string& name, bool firstOnly)
+{
+    return loadNamedImage(name, ".LGF", firstOnly);
+}
+
 } // namespace zembrio

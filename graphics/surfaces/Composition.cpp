@@ -1,5 +1,7 @@
 #include "graphics/surfaces/Composition.h"
 
+#include "graphics/surfaces/SurfaceTools.h"
+
 #include <algorithm>
 
 namespace zembrio {
@@ -12,7 +14,10 @@ QImage composeSurface(tSurface& surface, tPixelRect r)
     r.bottom = std::min(r.bottom, surface.height());
     if (r.empty())
         return {};
-    return surface.copy(r);
+    QImage composed = surface.copy(r);
+    // The shape a painting tool is pulling goes over everything.
+    paintToolOverlay(surface, composed, r);
+    return composed;
 }
 
 QImage composeSurface(tSurface& surface)

@@ -11,6 +11,9 @@
 #include "core/values/LogoValues.h"
 #include "core/values/ValuePools.h"
 #include "graphics/surfaces/CurrentPage.h"
+#include "graphics/surfaces/BackgroundPictures.h"
+#include "graphics/surfaces/SurfaceInputs.h"
+#include "graphics/surfaces/SurfaceUndo.h"
 #include "runtime/MainObj.h"
 #include "runtime/events/EventProcesses.h"
 #include "runtime/objects/Creation.h"
@@ -54,6 +57,7 @@ tlogopage::tlogopage()
 tlogopage::~tlogopage()
 {
     removePage(this);
+    forgetUndo(surface.get());
 }
 
 void tlogopage::AfterCreation()
@@ -72,6 +76,17 @@ void tlogopage::KindCleanUp()
 tlogopane::tlogopane()
 {
     makeSurface(kPaneWidth, kPaneHeight);
+}
+
+tlogopane::~tlogopane()
+{
+    forgetUndo(surface.get());
+}
+
+void tlogopane::AfterCreation()
+{
+    if (isInstance())
+        applyPaneBackground(this);
 }
 
 tSurface* surfaceOf(tlogoobject* object)
@@ -95,80 +110,6 @@ tSurface& surfaceIn(tlogoobject* object)
 tSurface& here(tArgs& a)
 {
     return surfaceIn(a.ps.currentObject);
-}
-
-std::vector<tlogoobject*> itemsOf(tlogoobject* list)
-{
-    return listItems(static_cast<tLogoList*>(list));
-}
-
-tlogoobject* intPair(int a, int b)
-{
-    tListBuilder out;
-    out.append(tValue(makeInt(a)).get());
-    out.append(tValue(makeInt(b)).get());
-    return freshList(out);
-}
-
-// Two integers; error names the fault of any other shape.
-std::pair<int, int> integerPair(tlogoobject* v, errorConst error)
-{
-    if (!v->IsList())
-        throw eLogoException(error, v);
-    const std::vector<tlogoobject*> items = itemsOf(v);
-    if (items.size() != 2)
-        throw eLogoException(error, v);
-    return {items[0]->AsInteger(), items[1]->AsInteger()};
-}
-
-// [x y] in turtle coordinates, as a pixel.
-std::pair<int, int> turtlePoint(tSurface& s, tlogoobject* v)
-{
-    if (!v->IsList())
-        throw eLogoException(erExpectList2, v);
-    const std::vector<tlogoobject*> items = itemsOf(v);
-    if (items.size() != 2)
-        throw eLogoException(erExpectList2, v);
-    int px = 0, py = 0;
-    s.turtleToPixel(double(items[0]->AsReal()), double(items[1]->AsReal()), px, py);
-    return {px, py};
-}
-
-int clampedSum(int a, int b)
-{
-    return int(std::clamp<int64_t>(int64_t(a) + b, INT32_MIN, INT32_MAX));
-}
-
-// [[x1 y1] [x2 y2]] or [x y w h] in pixels, corners as given; nothing for [].
-std::optional<tPixelRect> pixelCorners(tlogoobject* v)
-{
-    if (!v->IsList())
-        throw eLogoException(erExpectList, v);
-    const std::vector<tlogoobject*> items = itemsOf(v);
-    if (items.empty())
-        return std::nullopt;
-    if (items.size() == 2) {
-        const auto [x1, y1] = integerPair(items[0], erExpectPoint);
-        const auto [x2, y2] = integerPair(items[1], erExpectPoint);
-        return tPixelRect{x1, y1, x2, y2};
-    }
-    if (items.size() == 4) {
-        const int x = items[0]->AsInteger(), y = items[1]->AsInteger();
-        return tPixelRect{x, y, clampedSum(x, items[2]->AsInteger()), clampedSum(y, items[3]->AsInteger())};
-    }
-    throw eLogoException(erExpectRect, v);
-}
-
-std::optional<tPixelRect> orderedRect(tlogoobject* v)
-{
-    std::optional<tPixelRect> r = pixelCorners(v);
-    if (r) {
-        if (r->left > r->right)
-            std::swap(r->left, r->right);
-        if (r->top > r->bottom)
-            std::swap(r->top, r->bottom);
-    }
-    return r;
 }
 
 void fireClean(tlogoobject* object)
@@ -204,7 +145,7 @@ tlogoobject* upperLeft(tArgs& a)
 tlogoobject* bgLine(tArgs& a)
 {
     tSurface& s = here(a);
-    if (std::optional<tPixelRect> r = pixelCorners(a[0]))
+    if (std::optional<tPixelRect> r = pixelCorners(s, a[0]))
         s.line(r->left, r->top, r->right, r->bottom);
     return nullptr;
 }
@@ -214,7 +155,7 @@ template <void (tSurface::*draw)(tPixelRect, bool), bool filled>
 tlogoobject* bgShape(tArgs& a)
 {
     tSurface& s = here(a);
-    if (std::optional<tPixelRect> r = orderedRect(a[0]))
+    if (std::optional<tPixelRect> r = orderedRect(s, a[0]))
         (s.*draw)(*r, filled);
     return nullptr;
 }
@@ -222,7 +163,7 @@ tlogoobject* bgShape(tArgs& a)
 tlogoobject* bgFill(tArgs& a)
 {
     tSurface& s = here(a);
-    const auto [x, y] = integerPair(a[0], erExpectList2);
+    const auto [x, y] = pixelPoint(s, a[0], erExpectList2);
     s.fill(x, y);
     return nullptr;
 }
@@ -232,7 +173,7 @@ tlogoobject* bgDots(tArgs& a)
     tSurface& s = here(a);
     if (!a[0]->IsList())
         throw eLogoException(erExpectList, a[0]);
-    const auto [cx, cy] = integerPair(a[0], erExpectPoint);
+    const auto [cx, cy] = pixelPoint(s, a[0], erExpectPoint);
     const int32_t count = a[1]->AsInteger();
     const int32_t radius = a[2]->AsInteger();
     tProcessState& ps = a.ps;
@@ -241,13 +182,7 @@ tlogoobject* bgDots(tArgs& a)
     return nullptr;
 }
 
-struct tPagePrimitive {
-    const char* key;
-    int32_t inputs;
-    tMainProc proc;
-};
-
-constexpr tPagePrimitive kPagePrimitives[] = {
+constexpr tSurfacePrimitive kPagePrimitives[] = {
     {"clearscreen", 0, cleanBackground},
     {"cleanbgpicture", 0, cleanBackground},
     {"dotcolourat", 1, dotColourAt},
@@ -271,8 +206,9 @@ tlogoobject* getBgColour(tmultiobject* o)
 void setBgColour(tmultiobject* o, tlogoobject* v)
 {
     tSurface& s = surfaceIn(o);
-    // Every colour of the bitmap shows solidly, so "solidBGColour" has nothing to change.
-    s.bgColour = v->AsColour();
+    s.bgColour = backgroundColourFor(o, v->AsColour());
+    if (auto* owner = dynamic_cast<tSurfaceOwner*>(o))
+        owner->bgColourGiven = true;
     s.clean();
     fireClean(o);
 }
@@ -298,7 +234,7 @@ tlogoobject* getLineWidth(tmultiobject* o)
 void setLineWidth(tmultiobject* o, tlogoobject* v)
 {
     tSurface& s = surfaceIn(o);
-    s.lineWidth = v->IsAnyWord() ? int(randomRange(1, 20)) : v->AsIntegerInRange(0, kMaxLineWidth);
+    s.lineWidth = v->IsAnyWord() ? anyPenWidth() : v->AsIntegerInRange(0, kMaxLineWidth);
 }
 
 tlogoobject* getLinePattern(tmultiobject* o)
@@ -309,7 +245,7 @@ tlogoobject* getLinePattern(tmultiobject* o)
 void setLinePattern(tmultiobject* o, tlogoobject* v)
 {
     tSurface& s = surfaceIn(o);
-    s.linePattern = v->IsAnyWord() ? int(randomRange(0, 5)) : v->AsIntegerInRange(0, kPatternNone);
+    s.linePattern = v->IsAnyWord() ? anyLinePattern() : v->AsIntegerInRange(0, kPatternNone);
 }
 
 tlogoobject* getOrigin(tmultiobject* o)
@@ -320,8 +256,15 @@ tlogoobject* getOrigin(tmultiobject* o)
 
 void setOrigin(tmultiobject* o, tlogoobject* v)
 {
-    const auto [x, y] = integerPair(v, erExpectList2);
-    surfaceIn(o).setOrigin(x, y);
+    tSurface& s = surfaceIn(o);
+    const auto [x, y] = pixelPoint(s, v, erExpectList2);
+    s.setOrigin(x, y);
+}
+
+std::vector<void (*)(tmultiobject*)>& surfaceExtensions()
+{
+    static std::vector<void (*)(tmultiobject*)> extensions;
+    return extensions;
 }
 
 void registerSurfaceClass(tMainLogoObject& main, const char* key, tObjectMaker maker)
@@ -337,9 +280,9 @@ void registerSurfaceClass(tMainLogoObject& main, const char* key, tObjectMaker m
     registerProperty(cls, 36, getLineWidth, setLineWidth);
     registerProperty(cls, 123, getLinePattern, setLinePattern);
     registerProperty(cls, 34, getOrigin, setOrigin);
-    for (const tPagePrimitive& p : kPagePrimitives)
-        for (tNameCode code : Aliases(p.key))
-            cls->ownMethods().Add(new tMainPasProcDesc(code, p.inputs, false, p.proc));
+    addSurfacePrimitives(cls, kPagePrimitives);
+    for (auto extend : surfaceExtensions())
+        extend(cls);
     cls->finishPrototype();
     main.registerChild(cls);
     cls->owner = &main;
@@ -373,5 +316,17 @@ const tBuiltinClasses surfaceClasses([](tMainLogoObject& main) {
 });
 
 } // namespace
+
+void addSurfacePrimitives(tmultiobject* cls, std::span<const tSurfacePrimitive> primitives)
+{
+    for (const tSurfacePrimitive& p : primitives)
+        for (tNameCode code : Aliases(p.key))
+            cls->ownMethods().Add(new tMainPasProcDesc(code, p.inputs, false, p.proc));
+}
+
+tSurfaceClassExtension::tSurfaceClassExtension(void (*extend)(tmultiobject* cls))
+{
+    surfaceExtensions().push_back(extend);
+}
 
 } // namespace zembrio

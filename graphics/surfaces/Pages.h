@@ -7,6 +7,7 @@
 #include "runtime/objects/VisibleObjects.h"
 
 #include <memory>
+#include <span>
 
 namespace zembrio {
 
@@ -16,6 +17,7 @@ public:
     // The background takes the size; sizes it cannot have are erMinMax.
     void resizeTo(int width, int height) override;
     std::shared_ptr<tSurface> surface;
+    bool bgColourGiven = false; // the background colour was set (a pane's creation list, say)
 
 protected:
     void makeSurface(int width, int height);
@@ -37,7 +39,22 @@ public:
 class tlogopane : public tcontainingcontrol, public tSurfaceOwner {
 public:
     tlogopane();
+    ~tlogopane() override;
     const char* ClassName() const override { return "pane"; }
+    void AfterCreation() override;
+};
+
+// Primitives and properties of both surface classes that live in other files: each file registers a
+// function that adds its own to a class while the classes are made.
+struct tSurfacePrimitive {
+    const char* key;
+    int32_t inputs;
+    tMainProc proc;
+};
+void addSurfacePrimitives(tmultiobject* cls, std::span<const tSurfacePrimitive> primitives);
+class tSurfaceClassExtension {
+public:
+    explicit tSurfaceClassExtension(void (*extend)(tmultiobject* cls));
 };
 
 // The surface of a page or pane, or nullptr.

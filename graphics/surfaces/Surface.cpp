@@ -20,6 +20,8 @@ int64_t roundDiv(int64_t i, int64_t d, int64_t n)
     return int64_t(a >= 0 ? (2 * a + n) / (2 * n) : -((-2 * a + n) / (2 * n)));
 }
 
+} // namespace
+
 Qt::PenStyle penStyle(int pattern)
 {
     switch (pattern) {
@@ -31,6 +33,8 @@ Qt::PenStyle penStyle(int pattern)
     default: return Qt::SolidLine;
     }
 }
+
+namespace {
 
 // Cuts the segment to the box (Liang-Barsky); false when nothing of it is inside.
 bool clipSegment(double& x1, double& y1, double& x2, double& y2, double minX, double minY, double maxX,
@@ -414,6 +418,27 @@ void tSurface::dots(int cx, int cy, int64_t count, int radius, const std::functi
     touched({int(std::clamp<int64_t>(l, INT32_MIN, INT32_MAX)), int(std::clamp<int64_t>(t, INT32_MIN, INT32_MAX)),
              int(std::clamp<int64_t>(int64_t(cx) + r + 1, INT32_MIN, INT32_MAX)),
              int(std::clamp<int64_t>(int64_t(cy) + r + 1, INT32_MIN, INT32_MAX))});
+}
+
+void tSurface::paint(const std::function<tPixelRect(QImage& bitmap)>& draw)
+{
+    std::lock_guard lock(m_canvas);
+    touched(draw(m_image));
+}
+
+void tSurface::exchange(QImage& other)
+{
+    std::lock_guard lock(m_canvas);
+    if (other.size() != m_image.size() || other.format() != m_image.format()) {
+        QImage fitted(m_image.size(), QImage::Format_RGB32);
+        fitted.fill(colourToPixel(bgColour.load()));
+        QPainter p(&fitted);
+        p.drawImage(0, 0, other);
+        p.end();
+        other.swap(fitted);
+    }
+    m_image.swap(other);
+    touched({0, 0, m_image.width(), m_image.height()});
 }
 
 QImage tSurface::copy()

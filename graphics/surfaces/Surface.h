@@ -31,6 +31,8 @@ struct tPixelRect {
 inline constexpr int kPatternInsideFrame = 0;
 inline constexpr int kPatternSolid = 5;
 inline constexpr int kPatternNone = 6;
+// The pen style QPainter draws a line pattern with.
+Qt::PenStyle penStyle(int pattern);
 
 // The largest background: 64 M pixels, and the smallest side that still has a centre to turn around.
 inline constexpr int64_t kMaxSurfaceArea = 64LL * 1024 * 1024;
@@ -73,6 +75,12 @@ public:
     void rectangle(tPixelRect r, bool filled);
     void ellipse(tPixelRect r, bool filled);
     void fill(int px, int py);
+    // Any other drawing: draw gets the bitmap under the canvas lock and answers the rectangle it touched.
+    void paint(const std::function<tPixelRect(QImage& bitmap)>& draw);
+    // Exchanges the bitmap with another picture, which is first fitted to the bitmap's size (kept at its
+    // top-left, the rest in the background colour); other gets the old bitmap.
+    void exchange(QImage& other);
+
     // count dots in the disc; random(n) gives 0..n-1; stop is asked now and then and ends the spray.
     void dots(int cx, int cy, int64_t count, int radius, const std::function<int(int)>& random,
               const std::function<bool()>& stop);
