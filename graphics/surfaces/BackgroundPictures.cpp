@@ -195,7 +195,7 @@ tColour solidColour(tColour colour, int depth)
         const int gBits = depth == 16 ? 6 : 5;
         auto keep = [](int v, int bits) {
             const int levels = (1 << bits) - 1;
-            return (v * levels + 127) / 255 * 255 / levels;
+            return ((v * levels + 127) / 255 * 255 + levels / 2) / levels;
         };
         return rgbColour(keep(redOf(c), 5), keep(greenOf(c), gBits), keep(blueOf(c), 5));
     }
