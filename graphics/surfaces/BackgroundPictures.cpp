@@ -395,15 +395,7 @@ tPlacement placementOf(tSurface& s, tlogoobject* options)
         t.right = int(std::clamp<int64_t>(int64_t(t.left) + size->first, INT32_MIN, INT32_MAX));
         t.bottom = int(std::clamp<int64_t>(int64_t(t.top) + size->second, INT32_MIN, INT32_MAX));
     }
-    // Filled in as every picture rectangle is.
-    if (t.right == t.left)
-        t.right = int(std::clamp<int64_t>(int64_t(t.left) + s.width(), INT32_MIN, INT32_MAX));
-    if (t.bottom == t.top)
-        t.bottom = int(std::clamp<int64_t>(int64_t(t.top) + s.height(), INT32_MIN, INT32_MAX));
-    if (t.left > t.right)
-        std::swap(t.left, t.right);
-    if (t.top > t.bottom)
-        std::swap(t.top, t.bottom);
+    t = filledIn(s, t);
     return placement;
 }
 

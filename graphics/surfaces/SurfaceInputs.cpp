@@ -236,7 +236,11 @@ tPixelRect pictureRect(tSurface& s, tlogoobject* v, bool turtleCorners)
         if (next < items.size())
             throw eLogoException(erBadStructure, v);
     }
-    // Filled in: no width means the bitmap's width, no height its height.
+    return filledIn(s, r);
+}
+
+tPixelRect filledIn(const tSurface& s, tPixelRect r)
+{
     if (r.right == r.left)
         r.right = clampedSum(r.left, s.width());
     if (r.bottom == r.top)

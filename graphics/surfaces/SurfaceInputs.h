@@ -54,6 +54,9 @@ std::optional<tPixelRect> orderedRect(tSurface& s, tlogoobject* v);
 // a rectangle that stops half-way.
 tPixelRect pictureRect(tSurface& s, tlogoobject* v, bool turtleCorners);
 
+// A rectangle filled in: no width means the bitmap's width, no height its height; corners in order.
+tPixelRect filledIn(const tSurface& s, tPixelRect r);
+
 // The part of the rectangle inside the bitmap (may be empty).
 tPixelRect clippedToSurface(const tSurface& s, tPixelRect r);
 

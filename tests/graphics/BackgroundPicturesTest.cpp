@@ -1,7 +1,9 @@
 // Pictures in and out of the background: placement far outside the bitmap and at huge scales, long
 // drawings that stop, transparent copies, the undo exchange and what it forgets, solid colours.
 #include "graphics/surfaces/BackgroundPictures.h"
+#include "graphics/surfaces/SurfaceInputs.h"
 #include "graphics/surfaces/SurfaceUndo.h"
+#include "tests/support/RuntimeWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -131,8 +133,7 @@ TEST(BackgroundPicturesTest, UndoForgetsASurfaceThatWent)
     s.reset();
     // A new surface may be made at the same address: it must not take the old picture.
     auto fresh = std::make_shared<tSurface>(30, 20);
-    if (fresh.get() == address)
-        EXPECT_FALSE(undoDrawing(*fresh));
+    EXPECT_FALSE(undoDrawing(*fresh)) << (fresh.get() == address ? "at the same address" : "elsewhere");
     saveForUndo(fresh);
     forgetUndo(fresh.get());
     EXPECT_FALSE(undoDrawing(*fresh));
@@ -155,6 +156,36 @@ TEST(BackgroundPicturesTest, SolidColoursFollowTheDisplayDepth)
     };
     for (const auto& c : cases)
         EXPECT_EQ(solidColour(c.in, c.depth), c.out) << std::hex << c.in << " at " << std::dec << c.depth;
+}
+
+// The ranges of "any" come from variables a program sets; ranges of one value make them exact.
+TEST(AnyValuesTest, SettingsNarrowTheRandomValues)
+{
+    zembrio::testing::tRuntimeWorld w;
+    const struct {
+        const char* settings;
+        int x, y, angle, width; // on an 11 x 11 surface
+    } cases[] = {
+        {"make \"anypos [5 7] make \"anyangle [30 30] make \"anypenwidth 0", 5, 5, 30, 0},
+        {"make \"anypos 20 make \"anyangle [-40 -40] make \"anypenwidth [-3 -3]", 5, 5, 40, 3},
+        {"make \"anypos [x 0] make \"anyangle [x 0] make \"anypenwidth [7 y]", 5, 0, 0, 7},
+    };
+    for (const auto& c : cases) {
+        w.run(c.settings);
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_EQ(anyPixel(11, 0), c.x) << c.settings;
+            const int y = anyPixel(11, 1);
+            EXPECT_TRUE(c.y == 0 ? y >= 0 && y <= 10 : y == c.y) << c.settings << ": " << y;
+            EXPECT_EQ(anyAngle(), c.angle) << c.settings;
+            if (c.width == 7) {
+                const int width = anyPenWidth();
+                EXPECT_TRUE(width >= 7 && width <= 20) << width;
+            } else {
+                EXPECT_EQ(anyPenWidth(), c.width) << c.settings;
+            }
+            EXPECT_LT(anyLinePattern(), 6);
+        }
+    }
 }
 
 } // namespace

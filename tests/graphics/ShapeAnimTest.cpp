@@ -2,6 +2,7 @@
 // repaints, removal that waits out an advance, the lock order against painting, and solo objects.
 #include "graphics/animation/ShapeAnim.h"
 #include "tests/support/RuntimeWorld.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <thread>
 
 using namespace zembrio;
+using zembrio::testing::waitFor;
 using namespace std::chrono_literals;
 
 namespace {
@@ -44,17 +46,6 @@ private:
     std::chrono::milliseconds m_work;
 };
 
-template <class Pred>
-bool waitFor(Pred pred, std::chrono::milliseconds limit = 2000ms)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 class ShapeAnimTest : public ::testing::Test {
 protected:

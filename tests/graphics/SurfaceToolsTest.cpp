@@ -6,6 +6,7 @@
 #include "graphics/surfaces/SurfaceMouse.h"
 #include "graphics/surfaces/SurfaceTools.h"
 #include "tests/support/RuntimeWorld.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -15,23 +16,13 @@
 #include <thread>
 
 using namespace zembrio;
+using zembrio::testing::waitFor;
 using namespace std::chrono_literals;
 
 namespace {
 
 constexpr tColour kWhite = 0xFFFFFF, kBlue = 0xFF0000;
 
-template <class Pred>
-bool waitFor(Pred pred, std::chrono::milliseconds limit = 3000ms)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 tColour composedAt(tSurface& s, int x, int y)
 {
