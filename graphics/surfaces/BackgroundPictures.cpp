@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace zembrio {
 
@@ -30,7 +31,6 @@ tPictureRef pictureOfValue(tlogoobject* v, bool firstOnly)
     if (!v || v->IsEmpty())
         throw eLogoException(erExpectImage, v);
     tRef<tLogoImage> image;
-    tPictureRef fromList;
     if (tLogoImage* given = imageCast(v)) {
         image = given;
     } else if (v->IsWord()) {
@@ -40,10 +40,10 @@ tPictureRef pictureOfValue(tlogoobject* v, bool firstOnly)
     } else if (v->IsList()) {
         tDrawingList list(v);
         list.place(0, 0, 0);
-        fromList = list.picture();
-        if (!fromList || fromList->width() == 0 || list.bounds().isNull())
+        // A list that draws nothing has no picture.
+        if (list.bounds().isNull())
             throw eLogoException(erEmptyImage, v);
-        return fromList;
+        return list.picture();
     } else {
         throw eLogoException(erExpectImage, v);
     }
@@ -423,7 +423,7 @@ tlogoobject* takePictureOf(tArgs& a)
 }
 
 // The background becomes the picture, at the picture's size.
-void setBackgroundPicture(tmultiobject* o, tlogoobject* v, bool firstOnly)
+void setBackgroundPicture(tlogoobject* o, tlogoobject* v, bool firstOnly)
 {
     auto* owner = dynamic_cast<tSurfaceOwner*>(o);
     if (!owner || !owner->surface)
@@ -463,7 +463,7 @@ void setBgPicture(tmultiobject* o, tlogoobject* v)
 
 tlogoobject* loadBgPicture(tArgs& a)
 {
-    setBackgroundPicture(static_cast<tmultiobject*>(a.ps.currentObject), a[0], true);
+    setBackgroundPicture(a.ps.currentObject, a[0], true);
     return nullptr;
 }
 

@@ -10,8 +10,8 @@
 #include "core/values/LogoRandom.h"
 #include "core/values/LogoValues.h"
 #include "core/values/ValuePools.h"
-#include "graphics/surfaces/CurrentPage.h"
 #include "graphics/surfaces/BackgroundPictures.h"
+#include "graphics/surfaces/CurrentPage.h"
 #include "graphics/surfaces/SurfaceInputs.h"
 #include "graphics/surfaces/SurfaceUndo.h"
 #include "runtime/MainObj.h"
@@ -182,7 +182,13 @@ tlogoobject* bgDots(tArgs& a)
     return nullptr;
 }
 
-constexpr tSurfacePrimitive kPagePrimitives[] = {
+struct tPagePrimitive {
+    const char* key;
+    int32_t inputs;
+    tMainProc proc;
+};
+
+constexpr tPagePrimitive kPagePrimitives[] = {
     {"clearscreen", 0, cleanBackground},
     {"cleanbgpicture", 0, cleanBackground},
     {"dotcolourat", 1, dotColourAt},
@@ -280,7 +286,9 @@ void registerSurfaceClass(tMainLogoObject& main, const char* key, tObjectMaker m
     registerProperty(cls, 36, getLineWidth, setLineWidth);
     registerProperty(cls, 123, getLinePattern, setLinePattern);
     registerProperty(cls, 34, getOrigin, setOrigin);
-    addSurfacePrimitives(cls, kPagePrimitives);
+    for (const tPagePrimitive& p : kPagePrimitives)
+        for (tNameCode code : Aliases(p.key))
+            cls->ownMethods().Add(new tMainPasProcDesc(code, p.inputs, false, p.proc));
     for (auto extend : surfaceExtensions())
         extend(cls);
     cls->finishPrototype();

@@ -225,6 +225,10 @@ TEST(SurfaceToolPrimitivesTest, TheFlexibleToolsAnswerInPixels)
         deliverSurfaceMouse(*page, {tSurfaceMouse::release, c.to.first, c.to.second, 0, 0, 1});
         EXPECT_TRUE(waitFor([&] { return w.output() == c.printed; })) << c.primitive << ": " << w.output();
     }
+    // The mouse state is the last event the window delivered: Alt is not part of it.
+    deliverSurfaceMouse(*page, {tSurfaceMouse::move, 400, 200, 5, 7, 0});
+    w.run("print ask \"p1 [mousestate]");
+    EXPECT_EQ(w.output(), "5 3 [2 49]\n");
     // A process waiting for the user ends on a stop request.
     w.run("launch [ask \"p1 [bgfreehand] print \"unreached]", false);
     ASSERT_TRUE(waitFor([&] { return toolMode(*page) == tmFreehand; }));
