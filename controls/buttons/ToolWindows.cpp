@@ -101,7 +101,12 @@ void dockAll(QWidget* host)
 // Docks the panels of a host again whenever the host changes size.
 class tDockFilter : public QObject {
 public:
-    explicit tDockFilter(QWidget* host) : QObject(host), m_host(host) { host->installEventFilter(this); }
+    static constexpr const char* kName = "zembrio-dock";
+    explicit tDockFilter(QWidget* host) : QObject(host), m_host(host)
+    {
+        setObjectName(kName);
+        host->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
@@ -117,7 +122,8 @@ private:
 
 void watchHost(QWidget* host)
 {
-    if (!host->findChild<tDockFilter*>(QString(), Qt::FindDirectChildrenOnly))
+    // By name: without its own meta-object the filter's class cannot be told apart by a cast.
+    if (!host->findChild<QObject*>(tDockFilter::kName, Qt::FindDirectChildrenOnly))
         new tDockFilter(host);
 }
 
