@@ -444,10 +444,10 @@ bool startToolActionFor(tlogoobject* object)
     return true;
 }
 
-QAbstractButton* buttonWidget(tlogoobject* button)
+void pushButton(tlogoobject* button)
 {
-    auto* b = dynamic_cast<tlogobutton*>(button);
-    return b && b->control() ? b->control()->widget.data() : nullptr;
+    if (auto* b = dynamic_cast<tlogobutton*>(button))
+        b->control()->userPush();
 }
 
 // --- the object ---

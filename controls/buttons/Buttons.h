@@ -14,7 +14,6 @@
 #include <mutex>
 #include <string>
 
-class QAbstractButton;
 class QWidget;
 
 namespace zembrio {
@@ -82,8 +81,8 @@ public:
     const char* ClassName() const override { return "toolbutton"; }
 };
 
-// GUI thread: the widget that shows a button object; nullptr when it has none.
-QAbstractButton* buttonWidget(tlogoobject* button);
+// GUI thread: a push by the user, as the widget reports it.
+void pushButton(tlogoobject* button);
 // GUI thread: ends the tool mode (the Esc key, another tool taking over).
 void endToolMode();
 // GUI thread: runs the active tool's "onTool" for the pressed object in "@toolaction"; a one-shot tool
