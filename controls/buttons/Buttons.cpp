@@ -16,11 +16,11 @@
 #include "runtime/MainObj.h"
 #include "runtime/events/EventProcesses.h"
 #include "runtime/objects/ActiveTool.h"
+#include "runtime/objects/ControlClasses.h"
 #include "runtime/objects/GroupTables.h"
 #include "runtime/processes/LogoProcess.h"
 #include "runtime/properties/PropertyDescriptors.h"
 #include "shell/ProjectFiles.h"
-#include "shell/paths/FileNames.h"
 #include "shell/paths/SearchLists.h"
 
 #include <QApplication>
@@ -185,6 +185,13 @@ void tButtonControl::makeWidget(QWidget* host, const tControlState& state)
             c->mirror->change([&](tControlState& s) {
                 s.left = to.x();
                 s.top = to.y();
+            });
+    };
+    widget->onLeftPress = [self](QPoint at) {
+        if (auto c = self.lock(); c && !c->erased)
+            c->mirror->change([&](tControlState& s) {
+                s.clickX = at.x();
+                s.clickY = at.y();
             });
     };
     apply(state);
@@ -647,11 +654,15 @@ QImage pictureFrom(tlogoobject* v)
     std::string name = v->PrintText();
     if (name.empty())
         return {};
-    if (name[0] != '*')
-        name = expandFileName(fkButton, name, kMustExist);
+    // Found as the project's other files are: in its container or beside it ("*" names are the
+    // runtime's own); a name without an extension takes the one of button pictures.
     std::string extension = fileExtension(fileNamePart(name));
-    if (extension.empty() || extension == ".")
+    if (extension.empty() || extension == ".") {
+        if (name.ends_with('.'))
+            name.pop_back();
         extension = std::string(defaultExtension(fkButton));
+        name += extension;
+    }
     const std::vector<uint8_t> bytes = readProjectFileBytes(name, kPictureFileCap);
     tRef<tLogoImage> image = imageFromBytes(bytes, extension);
     const tLogoPicture* p = image ? pictureAt(*image, 1, 1) : nullptr;
@@ -703,8 +714,10 @@ tlogoobject* restack(tArgs& a)
 tlogoobject* startMove(tArgs& a)
 {
     tlogobutton& b = self(a);
-    if (b.state().frozen)
-        return nullptr;
+    // Neither a frozen button nor one inside something frozen moves.
+    for (tmultiobject* o = &b; o; o = o->container())
+        if (tVisibleObject* v = visibleObject(o); v && v->state().frozen)
+            return nullptr;
     std::shared_ptr<tButtonControl> c = b.control();
     runInGuiThread([c] {
         if (c->widget)
@@ -727,12 +740,7 @@ enum tClassKind { ckButton, ckTool };
 
 void registerButtonClass(tMainLogoObject& main, const char* key, tObjectMaker maker, tClassKind kind)
 {
-    auto* cls = new tLogoControlPrototype();
-    cls->setName(primaryName("class", key));
-    cls->addBaseParent(&main);
-    cls->creationClass = maker;
-    cls->propertyClass = true;
-    cls->ownVariables().SetValue(fixedCodes().namePrefix, tValue(makeWord(primaryName("prefix", key))).get());
+    tLogoControlPrototype* cls = newControlClass(main, key, maker);
     registerProperty(cls, 21, getCaption, setCaption);
     registerProperty(cls, 23, getStyle, setStyle);
     registerProperty(cls, 24, getFlag<&tButtonSettings::down>, setDownProperty);
@@ -759,9 +767,7 @@ void registerButtonClass(tMainLogoObject& main, const char* key, tObjectMaker ma
     cls->paramsToMove.push_back(PropertyRow(8).nameCode);
     for (int row : kind == ckButton ? std::vector<int>{9, 178, 24, 133, 134, 179} : std::vector<int>{9, 178, 22, 24})
         cls->paramsToMove.push_back(PropertyRow(row).nameCode);
-    cls->finishPrototype();
-    main.registerChild(cls);
-    cls->owner = &main;
+    registerControlClass(main, cls);
 }
 
 const tBuiltinClasses buttonClasses([](tMainLogoObject& main) {

@@ -65,6 +65,8 @@ void tLogoSpeedButton::mousePressEvent(QMouseEvent* event)
         endMove();
         return; // the press that ends a move is no push
     }
+    if (event->button() == Qt::LeftButton && onLeftPress)
+        onLeftPress(event->position().toPoint());
     QToolButton::mousePressEvent(event);
 }
 

@@ -36,6 +36,8 @@ public:
 
     // A completed push by the user (press and release over the button).
     std::function<void()> onPushed;
+    // A left press, from the button's top-left corner.
+    std::function<void(QPoint)> onLeftPress;
     // The button's new top-left in its parent after a move.
     std::function<void(QPoint)> onMoved;
 

@@ -12,6 +12,7 @@
 #include "platform/GuiThread.h"
 #include "runtime/MainObj.h"
 #include "runtime/events/EventProcesses.h"
+#include "runtime/objects/ControlClasses.h"
 #include "runtime/objects/Creation.h"
 #include "runtime/objects/GroupTables.h"
 #include "runtime/properties/PropertyDescriptors.h"
@@ -183,23 +184,22 @@ QWidget* ttoolwindow::panel() const
 void ttoolwindow::setDock(int align, double order, bool orderGiven)
 {
     const tDockSettings old = dock();
-    if (orderGiven) {
-        // Two tool windows on one edge never share an order: the newcomer goes just behind.
-        std::vector<double> taken;
-        if (tcontainerobject* place = container())
-            for (tmultiobject* o : place->children())
-                if (auto* other = dynamic_cast<ttoolwindow*>(o); other && other != this && other->dock().align == align)
-                    taken.push_back(other->dock().order);
-        while (std::find(taken.begin(), taken.end(), order) != taken.end())
-            order += 0.0001;
-    } else {
+    if (!orderGiven)
         order = old.order;
-    }
+    // Two tool windows on one edge never share an order: the one being placed goes just behind.
+    std::vector<double> taken;
+    if (tcontainerobject* place = container())
+        for (tmultiobject* o : place->children())
+            if (auto* other = dynamic_cast<ttoolwindow*>(o); other && other != this && other->dock().align == align)
+                taken.push_back(other->dock().order);
+    while (std::find(taken.begin(), taken.end(), order) != taken.end())
+        order += 0.0001;
     {
         std::lock_guard lock(m_lock);
         m_dock = {align, order};
     }
-    const bool turned = horizontal(old.align) != horizontal(align);
+    // While it is being made nothing has turned: the edge of its creation list is where it starts.
+    const bool turned = m_made && horizontal(old.align) != horizontal(align);
     const bool shown = state().shown;
     std::shared_ptr<tToolPanel> p = m_panel;
     runInGuiThread([p, align, order, turned] {
@@ -227,6 +227,7 @@ void ttoolwindow::AfterCreation()
     if (!isInstance())
         return;
     registerContainerPrimitives(*this, true);
+    m_made = true;
     std::shared_ptr<tToolPanel> p = m_panel;
     const tControlState s = state();
     const tDockSettings d = dock();
@@ -409,12 +410,8 @@ constexpr tToolWindowCommand kCommands[] = {
 };
 
 const tBuiltinClasses toolWindowClass([](tMainLogoObject& main) {
-    auto* cls = new tLogoControlPrototype();
-    cls->setName(primaryName("class", "toolwindow"));
-    cls->addBaseParent(&main);
-    cls->creationClass = [] { return static_cast<tmultiobject*>(new ttoolwindow()); };
-    cls->propertyClass = true;
-    cls->ownVariables().SetValue(fixedCodes().namePrefix, tValue(makeWord(primaryName("prefix", "toolwindow"))).get());
+    tLogoControlPrototype* cls =
+        newControlClass(main, "toolwindow", [] { return static_cast<tmultiobject*>(new ttoolwindow()); });
     registerProperty(cls, 161, getAlign, setAlign);
     registerProperty(cls, 162, getOrder, setOrder);
     for (const tToolWindowCommand& c : kCommands)
@@ -423,9 +420,7 @@ const tBuiltinClasses toolWindowClass([](tMainLogoObject& main) {
     // The hint first, then the rest but what docking decides.
     for (int row : {8, 1, 4, 9, 178})
         cls->paramsToMove.push_back(PropertyRow(row).nameCode);
-    cls->finishPrototype();
-    main.registerChild(cls);
-    cls->owner = &main;
+    registerControlClass(main, cls);
 });
 
 } // namespace

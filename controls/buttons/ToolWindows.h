@@ -44,6 +44,7 @@ public:
 private:
     mutable std::mutex m_lock;
     tDockSettings m_dock; // under m_lock
+    bool m_made = false;  // under the interpreter lock
     std::shared_ptr<tToolPanel> m_panel;
 };
 

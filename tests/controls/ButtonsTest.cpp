@@ -12,9 +12,13 @@
 #include "runtime/events/EventProcesses.h"
 #include "runtime/objects/ActiveTool.h"
 #include "runtime/processes/LogoProcess.h"
+#include "shell/StartupState.h"
 #include "tests/support/RuntimeWorld.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -266,6 +270,75 @@ TEST_F(ButtonsTest, TheWidgetShowsWhatTheObjectSays)
     EXPECT_EQ(ask("print b2'down"), "false\n");
 }
 
+TEST_F(ButtonsTest, PicturesComeFromFilesListsAndImages)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage file(8, 6, QImage::Format_RGB32);
+    file.fill(Qt::red);
+    const QString path = dir.filePath("pic.bmp");
+    ASSERT_TRUE(file.save(path));
+    // A picture file is found beside the project.
+    const std::string projectFolder = gStartup.projectDirectory;
+    gStartup.projectDirectory = dir.path().toStdString() + "/";
+    const tRunResult made = w.run("new \"button [name b1 picture pic.bmp]\n\n"
+                                  "new \"button [name b2 picture [fd 10]]\n\n"
+                                  "new \"button [name b3]\n\n"
+                                  "new \"button [name b4 caption Go]\n\n"
+                                  "ask \"b3 [setpicture b1'picture] ask \"b4 [setpicture b1'picture]");
+    ASSERT_FALSE(made.error) << made.message;
+    auto look = [&](const char* b) { return static_cast<tLogoSpeedButton*>(widget(b))->look(); };
+    EXPECT_EQ(look("b1").picture.size(), QSize(8, 6));
+    EXPECT_EQ(look("b1").picture.pixel(3, 3), QColor(Qt::red).rgb());
+    EXPECT_FALSE(look("b2").picture.isNull());
+    EXPECT_EQ(look("b3").picture.size(), QSize(8, 6));
+    // The caption that was the name gives way; a given one stays.
+    EXPECT_EQ(look("b3").caption, "");
+    EXPECT_EQ(look("b1").caption, "");
+    EXPECT_EQ(look("b4").caption, "Go");
+    // Taking the picture away.
+    w.run("ask \"b1 [setpicture []]");
+    EXPECT_TRUE(look("b1").picture.isNull());
+    EXPECT_TRUE(w.run("ask \"b1 [setpicture \"none.bmp]").error);
+    gStartup.projectDirectory = projectFolder;
+}
+
+TEST_F(ButtonsTest, AToolWindowConvertsBetweenItsPanelAndTheScreen)
+{
+    w.run("new \"toolwindow [name tw align bottom]");
+    const QPoint origin = host->mapToGlobal(QPoint(0, 300 - kToolWindowHeight));
+    const std::string screen = std::to_string(origin.x() + 5) + " " + std::to_string(origin.y() + 6);
+    EXPECT_EQ(ask("print ask \"tw [toscreen [5 6]]"), screen + "\n");
+    EXPECT_EQ(ask("print ask \"tw [toobject [" + screen + "]]"), "5 6\n");
+    EXPECT_EQ(ask("ask \"tw [setmousepos [7 8] print mousepos]"), "7 8\n");
+    EXPECT_EQ(QCursor::pos(), origin + QPoint(7, 8));
+}
+
+TEST_F(ButtonsTest, TheUserMovesAButtonThatAskedForItAndItsPlaceIsRead)
+{
+    w.run("new \"button [name b1 apos [10 10] onpush [print \"pushed]]\n\n"
+          "new \"button [name b2 apos [50 50] frozen true]");
+    QAbstractButton* b1 = widget("b1");
+    QTest::mouseClick(b1, Qt::LeftButton, {}, QPoint(5, 7));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(ask("print ask \"b1 [clickedpos]"), "5 -7\n");
+    w.run("ask \"b1 [startmove] ask \"b2 [startmove]");
+    auto* moving = static_cast<tLogoSpeedButton*>(b1);
+    ASSERT_TRUE(moving->moving());
+    EXPECT_FALSE(static_cast<tLogoSpeedButton*>(widget("b2"))->moving());
+    // The centre follows the pointer; the press that ends the move pushes nothing.
+    const QPoint to = host->mapToGlobal(QPoint(200, 100));
+    QMouseEvent move(QEvent::MouseMove, b1->mapFromGlobal(to), to, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(b1, &move);
+    QMouseEvent press(QEvent::MouseButtonPress, b1->mapFromGlobal(to), to, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(b1, &press);
+    EXPECT_FALSE(moving->moving());
+    EXPECT_EQ(b1->geometry().center(), QPoint(200, 100));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(ask("print ask \"b1 [apos]"), "187 87\n");
+}
+
 TEST_F(ButtonsTest, ToolModeRunsTheToolOnWhatIsPressedUntilEsc)
 {
     w.run("new \"toolbutton [name t1 onpush [print \"arm] onclick [print \"armed] onrelease [print \"disarm] "
@@ -360,7 +433,9 @@ TEST_F(ButtonsTest, ToolWindowsDockByEdgeAndOrder)
 
 TEST_F(ButtonsTest, TurningBetweenHorizontalAndVerticalEdgesFiresOnce)
 {
-    w.run("new \"toolwindow [name tw onturntoolbar [print (list \"turned align)]]");
+    // Made on a vertical edge: nothing has turned yet.
+    EXPECT_EQ(ask("new \"toolwindow [name tw onturntoolbar [print (list \"turned align)] align right]"), "");
+    EXPECT_EQ(ask("ask \"tw [setalign \"top]"), "turned top\n");
     EXPECT_EQ(ask("ask \"tw [setalign \"left]"), "turned left\n");
     EXPECT_EQ(ask("ask \"tw [setalign \"right]"), "");
     EXPECT_EQ(ask("ask \"tw [setalign \"bottom]"), "turned bottom\n");
