@@ -30,6 +30,13 @@
 using namespace zembrio;
 using namespace zembrio::testing;
 
+// The font library keeps caches for the life of the process that the widgets' first text fills; the leak
+// checker would count them.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
+
 namespace {
 
 QApplication& application()
