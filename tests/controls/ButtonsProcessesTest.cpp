@@ -7,12 +7,11 @@
 #include "platform/GuiThread.h"
 #include "runtime/MainObj.h"
 #include "runtime/processes/LogoProcess.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/RuntimeWorld.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 
 using namespace zembrio;
 using namespace zembrio::testing;
@@ -27,25 +26,6 @@ protected:
     {
         releaseGuiThread();
         setChildHostLookup(nullptr);
-    }
-
-    static bool eventually(const std::function<bool()>& condition)
-    {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > limit)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
-
-    static bool running(const std::string& name)
-    {
-        for (const auto& p : processRegistry().snapshot())
-            if (p->name() == name && p->started() && !p->finished())
-                return true;
-        return false;
     }
 
     static bool quiet()
@@ -63,7 +43,7 @@ TEST_F(ButtonsProcessesTest, ErasedFromAnotherProcessWhileItsPushRuns)
 {
     w.run("new \"button [name b1 onpush [repeat 1000000 [wait 1]]]");
     push("b1");
-    ASSERT_TRUE(eventually([] { return running("@b1onpush"); }));
+    ASSERT_TRUE(eventually([] { return processRunning("@b1onpush"); }));
     const tRunResult r = w.run("eraseobject \"b1 print object? \"b1");
     EXPECT_EQ(r.error, std::nullopt) << r.message;
     EXPECT_EQ(r.output, "false\n");
@@ -87,7 +67,7 @@ TEST_F(ButtonsProcessesTest, ErasedWhileTheReleaseBeforeItsPushRuns)
     push("b1");
     ASSERT_TRUE(quiet());
     push("b2");
-    ASSERT_TRUE(eventually([] { return running("@b1onrelease"); }));
+    ASSERT_TRUE(eventually([] { return processRunning("@b1onrelease"); }));
     const tRunResult r = w.run("eraseobject \"b2");
     EXPECT_EQ(r.error, std::nullopt) << r.message;
     EXPECT_TRUE(quiet());

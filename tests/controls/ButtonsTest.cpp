@@ -13,6 +13,7 @@
 #include "runtime/objects/ActiveTool.h"
 #include "runtime/processes/LogoProcess.h"
 #include "shell/StartupState.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/RuntimeWorld.h"
 
 #include <QApplication>
@@ -109,14 +110,6 @@ protected:
         return held;
     }
 
-    static bool running(const std::string& name)
-    {
-        for (const auto& p : processRegistry().snapshot())
-            if (p->name() == name && p->started() && !p->finished())
-                return true;
-        return false;
-    }
-
     QAbstractButton* widget(const char* name)
     {
         return host->findChild<QAbstractButton*>(QString::fromUtf8(name));
@@ -152,7 +145,7 @@ TEST_F(ButtonsTest, PushingASwitchOfAGroupReleasesTheOtherFirst)
     const auto before = std::chrono::steady_clock::now();
     push("b2");
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(150));
-    EXPECT_TRUE(eventually([] { return running("@b1onrelease"); }));
+    EXPECT_TRUE(eventually([] { return processRunning("@b1onrelease"); }));
     ASSERT_TRUE(settle());
     EXPECT_EQ(w.output(), "push1\nrelease1\npush2\n");
     EXPECT_EQ(ask("print (list b1'down b2'down b3'down)"), "false true false\n");
@@ -209,7 +202,7 @@ TEST_F(ButtonsTest, ASecondPushWhileTheInstructionsRun)
         w.run(std::string("new \"button [name b1 ") + c.settings +
               " onpush [print \"start wait 300 print \"end] onrelease [print \"release]]");
         push("b1");
-        ASSERT_TRUE(eventually([] { return running("@b1onpush"); }));
+        ASSERT_TRUE(eventually([] { return processRunning("@b1onpush"); }));
         QTest::qWait(30);
         push("b1");
         ASSERT_TRUE(settle());
