@@ -691,6 +691,27 @@ void setPicture(tmultiobject* o, tlogoobject* v)
     });
 }
 
+template <bool width>
+tlogoobject* getSizePart(tmultiobject* o)
+{
+    tVisibleObject* v = visibleObject(o);
+    if (!v)
+        throw eLogoException(erInitGraphic, o);
+    const tControlState s = v->state();
+    return makeInt(width ? s.width : s.height);
+}
+
+template <bool width>
+void setSizePart(tmultiobject* o, tlogoobject* value)
+{
+    tVisibleObject* v = visibleObject(o);
+    if (!v)
+        throw eLogoException(erInitGraphic, o);
+    const int32_t n = value->AsInteger();
+    const tControlState s = v->state();
+    v->resizeTo(width ? n : s.width, width ? s.height : n);
+}
+
 // --- commands ---
 
 tlogobutton& self(tArgs& a)
@@ -741,6 +762,7 @@ enum tClassKind { ckButton, ckTool };
 void registerButtonClass(tMainLogoObject& main, const char* key, tObjectMaker maker, tClassKind kind)
 {
     tLogoControlPrototype* cls = newControlClass(main, key, maker);
+    registerWidthAndHeight(cls);
     registerProperty(cls, 21, getCaption, setCaption);
     registerProperty(cls, 23, getStyle, setStyle);
     registerProperty(cls, 24, getFlag<&tButtonSettings::down>, setDownProperty);
@@ -769,6 +791,16 @@ void registerButtonClass(tMainLogoObject& main, const char* key, tObjectMaker ma
         cls->paramsToMove.push_back(PropertyRow(row).nameCode);
     registerControlClass(main, cls);
 }
+
+} // namespace
+
+void registerWidthAndHeight(tLogoControlPrototype* cls)
+{
+    registerProperty(cls, 6, getSizePart<true>, setSizePart<true>);
+    registerProperty(cls, 7, getSizePart<false>, setSizePart<false>);
+}
+
+namespace {
 
 const tBuiltinClasses buttonClasses([](tMainLogoObject& main) {
     registerButtonClass(main, "button", [] { return static_cast<tmultiobject*>(new tlogoswitch()); }, ckButton);

@@ -81,6 +81,10 @@ public:
     const char* ClassName() const override { return "toolbutton"; }
 };
 
+class tLogoControlPrototype;
+// The two halves of the size as properties of their own, for the kinds whose controls have them.
+void registerWidthAndHeight(tLogoControlPrototype* cls);
+
 // GUI thread: a push by the user, as the widget reports it.
 void pushButton(tlogoobject* button);
 // GUI thread: ends the tool mode (the Esc key, another tool taking over).

@@ -1,6 +1,7 @@
 #include "controls/buttons/ToolWindows.h"
 
 #include "controls/ControlHosts.h"
+#include "controls/buttons/Buttons.h"
 #include "core/errors/LogoException.h"
 #include "core/names/CodeTable.h"
 #include "core/names/DictionaryLookup.h"
@@ -176,6 +177,12 @@ tDockSettings ttoolwindow::dock() const
     return m_dock;
 }
 
+QSize ttoolwindow::wantedSize() const
+{
+    std::lock_guard lock(m_lock);
+    return {m_wantedWidth, m_wantedHeight};
+}
+
 QWidget* ttoolwindow::panel() const
 {
     return m_panel->frame.data();
@@ -222,6 +229,16 @@ void ttoolwindow::setDock(int align, double order, bool orderGiven)
     });
 }
 
+void ttoolwindow::resizeTo(int width, int height)
+{
+    {
+        std::lock_guard lock(m_lock);
+        m_wantedWidth = width;
+        m_wantedHeight = height;
+    }
+    tVisibleObject::resizeTo(width, height);
+}
+
 void ttoolwindow::AfterCreation()
 {
     if (!isInstance())
@@ -231,12 +248,13 @@ void ttoolwindow::AfterCreation()
     std::shared_ptr<tToolPanel> p = m_panel;
     const tControlState s = state();
     const tDockSettings d = dock();
+    const QSize wanted = wantedSize();
     tcontainerobject* place = container();
-    runInGuiThread([p, s, d, place] {
+    runInGuiThread([p, s, d, wanted, place] {
         p->align = d.align;
         p->order = d.order;
-        p->width = s.width;
-        p->height = s.height;
+        p->width = wanted.width();
+        p->height = wanted.height();
         p->shown = s.shown;
         QWidget* host = childHostOf(place);
         if (!host || !haveWidgets())
@@ -270,9 +288,10 @@ void ttoolwindow::controlChanged()
 {
     std::shared_ptr<tToolPanel> p = m_panel;
     const tControlState s = state();
-    runInGuiThread([p, s] {
-        p->width = s.width;
-        p->height = s.height;
+    const QSize wanted = wantedSize();
+    runInGuiThread([p, s, wanted] {
+        p->width = wanted.width();
+        p->height = wanted.height();
         p->shown = s.shown;
         if (!p->frame)
             return;
@@ -412,6 +431,7 @@ constexpr tToolWindowCommand kCommands[] = {
 const tBuiltinClasses toolWindowClass([](tMainLogoObject& main) {
     tLogoControlPrototype* cls =
         newControlClass(main, "toolwindow", [] { return static_cast<tmultiobject*>(new ttoolwindow()); });
+    registerWidthAndHeight(cls);
     registerProperty(cls, 161, getAlign, setAlign);
     registerProperty(cls, 162, getOrder, setOrder);
     for (const tToolWindowCommand& c : kCommands)

@@ -5,7 +5,10 @@
 #include "runtime/objects/MultiObject.h"
 #include "runtime/objects/VisibleObjects.h"
 
+#include <QSize>
+
 #include <memory>
+#include <mutex>
 
 class QWidget;
 
@@ -37,13 +40,18 @@ public:
     void AfterCreation() override;
     void KindCleanUp() override;
     void controlChanged() override;
+    // The size asked for: docking stretches one side of it to the edge, the other stays.
+    void resizeTo(int width, int height) override;
 
     // GUI thread: the panel, where the objects of the tool window live; nullptr before it exists.
     QWidget* panel() const;
 
 private:
+    QSize wantedSize() const;
+
     mutable std::mutex m_lock;
     tDockSettings m_dock; // under m_lock
+    int m_wantedWidth = kToolWindowWidth, m_wantedHeight = kToolWindowHeight; // under m_lock
     bool m_made = false;  // under the interpreter lock
     std::shared_ptr<tToolPanel> m_panel;
 };

@@ -427,6 +427,8 @@ TEST_F(ButtonsTest, ToolWindowsDockByEdgeAndOrder)
     // The host grows: the edges follow.
     host->resize(500, 300);
     EXPECT_EQ(ask("ask \"tw5 [show apos]"), "[400 68]\n");
+    // Turned to a side, a tool window keeps the width it asked for, not the one the top edge gave it.
+    EXPECT_EQ(ask("ask \"tw3 [setalign \"left print apos print size]"), "50 68\n100 232\n");
     // A hidden tool window takes no room.
     EXPECT_EQ(ask("ask \"tw2 [hideme] ask \"tw1 [show apos]"), "[0 0]\n");
 }
