@@ -385,7 +385,8 @@ void tButtonControl::erase()
 namespace {
 
 // The whole application's keys and presses while a tool is active: Esc ends the tool mode, and a left
-// press on a button that is not a tool runs the tool for that button instead of pushing it.
+// press on a button that is not a tool, or on a tool window, runs the tool for it instead of what the
+// press would do.
 class tToolModeFilter : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -399,6 +400,8 @@ protected:
         if (event->type() != QEvent::MouseButtonPress
             || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
             return false;
+        if (tmultiobject* toolWindow = toolWindowOfPanel(watched))
+            return startToolActionFor(toolWindow);
         auto* button = dynamic_cast<tLogoSpeedButton*>(watched);
         if (!button)
             return false;

@@ -36,6 +36,7 @@ namespace zembrio {
 // process that makes the tool window; the rest belongs to the GUI thread.
 class tToolPanel {
 public:
+    tmultiobject* object = nullptr; // for tools pressed on it; the GUI thread never reads its Logo side
     tVisibleObject* mirror = nullptr;
     QPointer<QFrame> frame;
     int align = deTop;
@@ -153,6 +154,14 @@ bool haveWidgets()
 
 } // namespace
 
+tmultiobject* toolWindowOfPanel(const QObject* widget)
+{
+    for (const auto& w : gPanels)
+        if (auto p = w.lock(); p && !p->erased && p->frame && p->frame == widget)
+            return p->object;
+    return nullptr;
+}
+
 QWidget* controlHostOf(tlogoobject* container)
 {
     if (auto* tw = dynamic_cast<ttoolwindow*>(container))
@@ -162,6 +171,7 @@ QWidget* controlHostOf(tlogoobject* container)
 
 ttoolwindow::ttoolwindow() : m_panel(std::make_shared<tToolPanel>())
 {
+    m_panel->object = this;
     m_panel->mirror = this;
     change([](tControlState& s) {
         s.width = kToolWindowWidth;

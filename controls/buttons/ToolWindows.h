@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 
+class QObject;
 class QWidget;
 
 namespace zembrio {
@@ -55,6 +56,9 @@ private:
     bool m_made = false;  // under the interpreter lock
     std::shared_ptr<tToolPanel> m_panel;
 };
+
+// GUI thread: the tool window whose panel the widget is; nullptr for any other widget.
+tmultiobject* toolWindowOfPanel(const QObject* widget);
 
 // GUI thread: the widget that holds the child controls of a container: a tool window's panel, else what
 // the windows say.

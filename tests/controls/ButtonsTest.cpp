@@ -343,7 +343,8 @@ TEST_F(ButtonsTest, ToolModeRunsTheToolOnWhatIsPressedUntilEsc)
 {
     w.run("new \"toolbutton [name t1 onpush [print \"arm] onclick [print \"armed] onrelease [print \"disarm] "
           "ontool [print (list \"tool myname)]]\n\n"
-          "new \"button [name b1 onpush [print \"pushed]]");
+          "new \"button [name b1 onpush [print \"pushed]]\n\n"
+          "new \"toolwindow [name tw align bottom]");
     push("t1");
     ASSERT_TRUE(settle());
     EXPECT_EQ(w.output(), "arm\narmed\n");
@@ -353,6 +354,11 @@ TEST_F(ButtonsTest, ToolModeRunsTheToolOnWhatIsPressedUntilEsc)
     push("b1");
     ASSERT_TRUE(settle());
     EXPECT_EQ(w.output(), "tool b1\n");
+    // A tool window takes the tool too.
+    clear();
+    QTest::mouseClick(host->childAt(5, 290), Qt::LeftButton);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(w.output(), "tool tw\n");
     EXPECT_EQ(ask("print b1'down"), "false\n");
     QTest::keyClick(host, Qt::Key_Escape);
     ASSERT_TRUE(settle());
