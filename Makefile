@@ -22,7 +22,7 @@ build-asan: deps
 build-tsan: deps
 	cmake -S . -B build-tsan $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZEMBRIO_TSAN=ON
-	cmake --build build-tsan -j $(JOBS) --target test_runtime test_graphics
+	cmake --build build-tsan -j $(JOBS) --target test_runtime test_graphics test_controls
 
 # What we ship and benchmark: -O3, link-time optimisation across the whole library, profile-guided
 # optimisation, and no assertions (NDEBUG). The programs are built twice: instrumented, to run the training

@@ -16,6 +16,7 @@
 #include "graphics/surfaces/SurfaceUndo.h"
 #include "runtime/MainObj.h"
 #include "runtime/events/EventProcesses.h"
+#include "runtime/objects/ControlClasses.h"
 #include "runtime/objects/Creation.h"
 #include "runtime/objects/GroupTables.h"
 #include "runtime/properties/PropertyDescriptors.h"
@@ -275,12 +276,7 @@ std::vector<void (*)(tmultiobject*)>& surfaceExtensions()
 
 void registerSurfaceClass(tMainLogoObject& main, const char* key, tObjectMaker maker)
 {
-    auto* cls = new tLogoControlPrototype();
-    cls->setName(primaryName("class", key));
-    cls->addBaseParent(&main);
-    cls->creationClass = maker;
-    cls->propertyClass = true;
-    cls->ownVariables().SetValue(fixedCodes().namePrefix, tValue(makeWord(primaryName("prefix", key))).get());
+    tLogoControlPrototype* cls = newControlClass(main, key, maker);
     registerProperty(cls, 39, getBgColour, setBgColour);
     registerProperty(cls, 35, getLineColour, setLineColour);
     registerProperty(cls, 36, getLineWidth, setLineWidth);
@@ -291,9 +287,7 @@ void registerSurfaceClass(tMainLogoObject& main, const char* key, tObjectMaker m
             cls->ownMethods().Add(new tMainPasProcDesc(code, p.inputs, false, p.proc));
     for (auto extend : surfaceExtensions())
         extend(cls);
-    cls->finishPrototype();
-    main.registerChild(cls);
-    cls->owner = &main;
+    registerControlClass(main, cls);
 }
 
 // Positions of controls on a page or pane count from its origin, y upwards.

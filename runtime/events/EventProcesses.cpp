@@ -63,6 +63,11 @@ void setPageContextLookup(tPageContextLookup lookup)
     gPageContext.store(lookup);
 }
 
+tPageContextLookup pageContextLookup()
+{
+    return gPageContext.load();
+}
+
 std::string uniqueProcessName(const std::string& name)
 {
     const auto processes = processRegistry().snapshot();

@@ -55,6 +55,7 @@ void runEventHere(tProcessState& ps, tlogoobject* object, tNameCode event, tlogo
 // around the object; false when there is none. Installed by the pages.
 using tPageContextLookup = bool (*)(tlogoobject* object, tLogoTab*& table, std::vector<tValue>& who);
 void setPageContextLookup(tPageContextLookup lookup);
+tPageContextLookup pageContextLookup();
 
 // The process side of the on-surface records: event processes, "@toolaction" and "@drag". The questions
 // of the sink belong to the layer that has the controls and the tool buttons.

@@ -8,6 +8,7 @@
 #include "core/values/TextParts.h"
 #include "core/values/ValuePools.h"
 #include "runtime/MainObj.h"
+#include "runtime/objects/ActiveTool.h"
 #include "runtime/objects/MultiObject.h"
 
 #include <algorithm>
@@ -82,7 +83,8 @@ tmultiobject* special(tmultiobject* from, tSpecial kind, bool raise)
     case spParent:
         return from->firstParent() ? from->firstParent() : fail(erNoObject, "myParent");
     case spToolbutton:
-        // No tool button is active until tool windows exist.
+        if (tmultiobject* tool = activeToolButton(); tool && tool->alive())
+            return tool;
         return fail(erNoActiveToolbutton, "activeToolbutton");
     case spPlace:
         return from->container() ? static_cast<tmultiobject*>(from->container()) : fail(erNoMyplace, "myPlace");

@@ -11,6 +11,7 @@
 #include "runtime/objects/MultiObject.h"
 #include "runtime/processes/LogoProcess.h"
 #include "shell/Runtime.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/RuntimeWorld.h"
 
 #include <gtest/gtest.h>
@@ -28,18 +29,6 @@ namespace {
 class EventProcessesTest : public ::testing::Test {
 protected:
     tRuntimeWorld w;
-
-    // Waits (a few seconds at most) until the condition holds.
-    static bool eventually(const std::function<bool()>& condition)
-    {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > limit)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
 
     // Runs C++ in a Logo process, holding the interpreter lock, and waits for it.
     void inProcess(std::function<void(tProcessState&)> body)
