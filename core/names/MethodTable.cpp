@@ -171,6 +171,8 @@ void tLogoTab::widenCompact(uint32_t low, uint32_t high)
 
 tTabDesc* tLogoTab::lookupSparse(tNameCode code) const
 {
+    if (m_sparse.empty())
+        return nullptr;
     auto at = std::lower_bound(m_sparse.begin(), m_sparse.end(), code, codeBelow);
     return at != m_sparse.end() && at->code == code ? at->desc : nullptr;
 }

@@ -50,9 +50,7 @@ public:
     tTabDesc* Lookup(tNameCode code) const                                      // 2 (the hot path)
     {
         const uint32_t i = code - m_low;
-        if (i < m_entries.size())
-            return m_entries[i];
-        return m_sparse.empty() ? nullptr : lookupSparse(code);
+        return i < m_entries.size() ? m_entries[i] : lookupSparse(code);
     }
     virtual void NotFoundOnRemove(tNameCode code); // 3: raises
     virtual void NotFound(tNameCode code);         // 4: raises
@@ -101,7 +99,7 @@ private:
     void growFor(tNameCode code);
     tTabDesc*& compactSlotFor(tNameCode code);
     void widenCompact(uint32_t low, uint32_t high);
-    tTabDesc* lookupSparse(tNameCode code) const;
+    [[gnu::noinline]] tTabDesc* lookupSparse(tNameCode code) const; // kept out of the callers of Lookup
     // Every entry in code order (the sorted list lies outside the direct array's span).
     void forEachByCode(const std::function<void(tTabDesc*)>& callback) const;
     bool setMark(std::string_view name, uint8_t bit, bool on);
