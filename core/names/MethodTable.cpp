@@ -207,7 +207,8 @@ void tLogoTab::Add(tTabDesc* desc)
         delete old;
     }
     if (m_compact) {
-        compactSlotFor(code) = guard.release();
+        tTabDesc*& slot = compactSlotFor(code); // may raise: the guard still holds the descriptor
+        slot = guard.release();
     } else {
         growFor(code);
         m_entries[code - m_low] = guard.release();
