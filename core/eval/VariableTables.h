@@ -27,7 +27,7 @@ protected:
     virtual tLogoVarDesc* newEntry(tNameCode code) { return new tLogoVarDesc(code); }
 };
 
-class tLogoGlobalVarTab : public tLogoVarTab {
+class tLogoGlobalVarTab final : public tLogoVarTab {
 public:
     explicit tLogoGlobalVarTab(tlogoobject* owner = nullptr);
 
@@ -38,7 +38,7 @@ protected:
 // The global variables of the program (held by the main object).
 tLogoGlobalVarTab& globalVariables();
 
-class tLogoLocaltab : public tLogoVarTab {
+class tLogoLocaltab final : public tLogoVarTab {
 public:
     tLogoLocaltab() = default;
     ~tLogoLocaltab() override;
