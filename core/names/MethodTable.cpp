@@ -16,8 +16,12 @@ constexpr uint32_t kGrowStep = 512;
 constexpr uint32_t kCompactSpan = 8;
 // A compact table keeps up to this many entries in its sorted list before it tries the direct array.
 constexpr uint32_t kSparseMost = 16;
-// The direct array of a compact table spans at most this many slots per entry (before its growth step).
+// The direct array of a compact table spans at most this many slots per entry (before its growth step),
+// or this many slots whatever it holds.
 constexpr uint32_t kSlotsPerEntry = 4;
+constexpr uint32_t kSmallSpan = 64;
+// An array holding at most this many entries moves to a far new code rather than leave it to the list.
+constexpr uint32_t kMovableArray = 2;
 } // namespace
 
 // Starts at 1: a site that never looked anything up holds 0.
@@ -51,6 +55,7 @@ void tLogoTab::Clear()
     m_first = m_last = nullptr;
     m_entries.clear();
     m_sparse.clear();
+    m_sparseMask = 0;
     m_count = 0;
     m_low = 1;
     raiseLookupVersion();
@@ -99,18 +104,21 @@ tTabDesc*& tLogoTab::compactSlotFor(tNameCode code)
         std::vector<tTabDesc*>().swap(m_entries);
         m_low = 1;
     }
+    if (code - m_low < m_entries.size())
+        return m_entries[code - m_low]; // inside the array's span: nothing of the list is there
+    // The direct array, widened to the new code, if it stays small or dense: lookups in it are an index.
+    uint32_t low = code;
+    uint32_t high = code;
+    if (!m_entries.empty()) {
+        low = std::min(low, m_low);
+        high = std::max(high, highBound());
+    }
+    if (high - low < std::max(kSmallSpan, kSlotsPerEntry * (direct + 1))) {
+        widenCompact(low, high);
+        return m_entries[code - m_low];
+    }
+    auto at = std::lower_bound(m_sparse.begin(), m_sparse.end(), code, codeBelow);
     if (count > kSparseMost) {
-        // The direct array, widened to the new code, if it stays dense.
-        uint32_t low = code;
-        uint32_t high = code;
-        if (direct > 0) {
-            low = std::min(low, m_low);
-            high = std::max(high, highBound());
-            if (high - low < kSlotsPerEntry * (direct + 1)) {
-                widenCompact(low, high);
-                return m_entries[code - m_low];
-            }
-        }
         // Or every entry in the array, if they are dense together.
         if (!m_sparse.empty()) {
             low = std::min(low, m_sparse.front().code);
@@ -120,24 +128,50 @@ tTabDesc*& tLogoTab::compactSlotFor(tNameCode code)
             widenCompact(low, high);
             return m_entries[code - m_low];
         }
-    }
-    auto at = std::lower_bound(m_sparse.begin(), m_sparse.end(), code, codeBelow);
-    if (count > kSparseMost && direct == 0) {
-        // Or a run of close codes around the new one, leaving the far ones in the list.
+        // Or a run of close codes around the new one, bigger than what the array holds: the array moves
+        // there, and what it held joins the far ones in the list.
         auto first = at;
         auto last = at;
-        uint32_t low = code;
-        uint32_t high = code;
+        low = high = code;
         while (first != m_sparse.begin() && low - first[-1].code <= kSlotsPerEntry)
             low = (--first)->code;
         while (last != m_sparse.end() && last->code - high <= kSlotsPerEntry)
             high = (last++)->code;
-        if (last - first >= static_cast<std::ptrdiff_t>(kSparseMost / 2)) {
-            widenCompact(low, high);
-            return m_entries[code - m_low];
-        }
+        const auto run = static_cast<uint32_t>(last - first) + 1;
+        if (run >= kSparseMost / 2 && run > direct)
+            return moveArray(code, low, high);
     }
+    // An array of one or two entries moves to the newest: what an object gets after it is made (its own
+    // variables) is read more often than its property and key-menu entries.
+    if (direct <= kMovableArray)
+        return moveArray(code, code, code);
+    m_sparseMask |= sparseBit(code);
     return m_sparse.insert(at, {code, nullptr})->desc;
+}
+
+// The direct array's entries join the list, and the array spans low..high instead (code among them).
+tTabDesc*& tLogoTab::moveArray(tNameCode code, uint32_t low, uint32_t high)
+{
+    for (uint32_t i = 0; i < m_entries.size(); ++i)
+        if (tTabDesc* d = m_entries[i])
+            insertSparse(m_low + i, d);
+    std::vector<tTabDesc*>().swap(m_entries);
+    m_low = 1;
+    widenCompact(low, high);
+    return m_entries[code - m_low];
+}
+
+void tLogoTab::insertSparse(tNameCode code, tTabDesc* desc)
+{
+    m_sparseMask |= sparseBit(code);
+    m_sparse.insert(std::lower_bound(m_sparse.begin(), m_sparse.end(), code, codeBelow), {code, desc});
+}
+
+void tLogoTab::resetSparseMask()
+{
+    m_sparseMask = 0;
+    for (const tSparseEntry& e : m_sparse)
+        m_sparseMask |= sparseBit(e.code);
 }
 
 // Makes the direct array span at least low..high (growing by at least its own size), then moves the
@@ -160,19 +194,26 @@ void tLogoTab::widenCompact(uint32_t low, uint32_t high)
             m_low = newLow;
         }
     }
-    std::erase_if(m_sparse, [this](const tSparseEntry& e) {
+    const size_t moved = std::erase_if(m_sparse, [this](const tSparseEntry& e) {
         const uint32_t i = e.code - m_low;
         if (i >= m_entries.size())
             return false;
         m_entries[i] = e.desc;
         return true;
     });
+    if (moved != 0)
+        resetSparseMask();
 }
 
 tTabDesc* tLogoTab::lookupSparse(tNameCode code) const
 {
-    if (m_sparse.empty())
+    if (m_sparse.size() <= kSparseMost) {
+        // A few entries: a scan is shorter than a search.
+        for (const tSparseEntry& e : m_sparse)
+            if (e.code >= code)
+                return e.code == code ? e.desc : nullptr;
         return nullptr;
+    }
     auto at = std::lower_bound(m_sparse.begin(), m_sparse.end(), code, codeBelow);
     return at != m_sparse.end() && at->code == code ? at->desc : nullptr;
 }
@@ -246,6 +287,7 @@ void tLogoTab::detach(tTabDesc* desc)
         --m_count;
     } else if (std::erase_if(m_sparse, [desc](const tSparseEntry& e) { return e.desc == desc; }) != 0) {
         --m_count;
+        resetSparseMask();
     }
     desc->table = nullptr;
     raiseLookupVersion();

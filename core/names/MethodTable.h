@@ -50,7 +50,9 @@ public:
     tTabDesc* Lookup(tNameCode code) const                                      // 2 (the hot path)
     {
         const uint32_t i = code - m_low;
-        return i < m_entries.size() ? m_entries[i] : lookupSparse(code);
+        if (i < m_entries.size())
+            return m_entries[i];
+        return (m_sparseMask & sparseBit(code)) ? lookupSparse(code) : nullptr;
     }
     virtual void NotFoundOnRemove(tNameCode code); // 3: raises
     virtual void NotFound(tNameCode code);         // 4: raises
@@ -96,6 +98,11 @@ private:
     };
 
     static bool codeBelow(const tSparseEntry& e, tNameCode code);
+    // A miss is told apart without a search unless a code of the list has the same low six bits.
+    static uint64_t sparseBit(tNameCode code) { return uint64_t{1} << (code & 63); }
+    tTabDesc*& moveArray(tNameCode code, uint32_t low, uint32_t high);
+    void insertSparse(tNameCode code, tTabDesc* desc);
+    void resetSparseMask();
     void growFor(tNameCode code);
     tTabDesc*& compactSlotFor(tNameCode code);
     void widenCompact(uint32_t low, uint32_t high);
@@ -106,6 +113,7 @@ private:
 
     std::vector<tTabDesc*> m_entries; // index = code - m_low
     std::vector<tSparseEntry> m_sparse; // by code; codes outside the direct array's span (compact tables)
+    uint64_t m_sparseMask = 0;          // sparseBit of every code in m_sparse
     uint32_t m_count = 0;
     bool m_shared;
     bool m_compact = false;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <random>
 
 using namespace zembrio;
 using namespace zembrio::testing;
@@ -193,6 +195,40 @@ TEST_F(NamesTest, CompactMethodTablesFollowTheirEntries)
             table.Add(new tLogoVarDesc(code));
         table.RemoveAllUser(12);
         EXPECT_EQ(codesByCode(table), (std::vector<tNameCode>{12, 7000}));
+    }
+}
+
+// Whatever the order of adds and removals, a compact table finds what a plain map holds, misses the rest,
+// and lists its entries in code order: codes in clusters far apart move between its two forms.
+TEST_F(NamesTest, CompactMethodTablesAgreeWithAMap)
+{
+    std::mt19937 random(21);
+    for (int round = 0; round < 20; ++round) {
+        tLogoTab table;
+        table.setCompact();
+        std::map<tNameCode, tTabDesc*> expected;
+        for (int step = 0; step < 400; ++step) {
+            // Three clusters of codes, far apart.
+            const tNameCode code = 1 + (random() % 3) * 5000 + random() % (round < 10 ? 40 : 400);
+            if (random() % 4 == 0) {
+                EXPECT_EQ(table.RemoveIfPresent(code), expected.erase(code) == 1);
+            } else {
+                auto* desc = new tLogoVarDesc(code);
+                table.Add(desc);
+                expected[code] = desc;
+            }
+        }
+        for (tNameCode code = 1; code < 11000; ++code) {
+            const auto at = expected.find(code);
+            ASSERT_EQ(table.Lookup(code), at == expected.end() ? nullptr : at->second) << code << " " << round;
+        }
+        std::vector<tNameCode> codes;
+        table.ForEach([&](tTabDesc* d) { codes.push_back(d->code); });
+        std::vector<tNameCode> keys;
+        for (const auto& [code, desc] : expected)
+            keys.push_back(code);
+        EXPECT_EQ(codes, keys);
+        EXPECT_LE(table.slotCount(), 8 * expected.size() + 64);
     }
 }
 

@@ -259,9 +259,9 @@ TEST_F(ObjectsTest, ResetDestroysEveryObject)
     EXPECT_EQ(kept->firstParent(), nullptr);
 }
 
-// An instance's variables (its property entries, then its key menu) have codes far apart: each table
-// holds a slot per entry, not an array across the gap, since instances come by the hundred thousand.
-TEST_F(ObjectsTest, AnInstancesTablesHoldASlotPerEntry)
+// An instance's variables (its property entries, then its key menu) have codes far apart: no table holds
+// an array across the gap, since instances come by the hundred thousand.
+TEST_F(ObjectsTest, AnInstancesTablesSpanNoGap)
 {
     const tRunResult r = w.run(R"(newclass [] "gadget [nameprefix gadget]
 
@@ -283,7 +283,7 @@ print count .objects)");
             ++entries;
             EXPECT_EQ(table->Lookup(d->code), d) << NameOf(d->code);
         });
-        EXPECT_EQ(table->slotCount(), entries);
+        EXPECT_LE(table->slotCount(), entries + 16) << "at most a small array besides the entries";
     }
     EXPECT_GE(instance->ownVariables().slotCount(), 1u) << "at least the key menu";
     EXPECT_EQ(object("gadget1"), nullptr);
