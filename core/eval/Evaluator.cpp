@@ -145,21 +145,46 @@ private:
     void callValue(const tCall& call, int32_t n);
     bool callCommand(const tCall& call, int32_t n);
     void pushVariable(tNameCode code) { ps.stack.Push(ps.locals->GetValue(code)); }
+    void pushOperand() // a lone variable or constant
+    {
+        if (el->kind == etVariable)
+            pushVariable(el->code);
+        else
+            ps.stack.Push(el->value);
+        ++el;
+    }
 };
 
-// Most inputs are a lone variable or constant: pushed here, without the three levels of the expression
-// walk, which would find no operator after it and do the same.
+bool isLoneOperand(uint8_t kind)
+{
+    return kind == etVariable || kind == etConst;
+}
+
+bool isInfixOperator(uint8_t kind)
+{
+    return kind == etMulOp || kind == etAddOp || kind == etRelOp;
+}
+
+// Most inputs are a lone variable or constant, or one operator between two of them (`:n - 1`, `:n = 0`):
+// done here, without the three levels of the expression walk, which would find no further operator and do
+// the same in the same order (left operand, operator lookup, right operand, call). Pushing a lone operand
+// raises no error that the levels would rename.
 void tRun::input(bool full)
 {
     const uint8_t kind = el->kind;
-    if (kind == etVariable || kind == etConst) {
+    if (isLoneOperand(kind)) {
         const uint8_t next = el[1].kind; // there is one: the array ends with etEnd
         if (next != etMulOp && next != etAddOp && (!full || next != etRelOp)) {
-            if (kind == etVariable)
-                pushVariable(el->code);
-            else
-                ps.stack.Push(el->value);
+            pushOperand();
+            return;
+        }
+        // next is an operator, so el[2] exists; when el[2] is an operand, so does el[3].
+        if (isLoneOperand(el[2].kind) && !isInfixOperator(el[3].kind)) {
+            pushOperand();
+            const tCall op = resolveOperator();
             ++el;
+            pushOperand();
+            callValue(op, 2);
             return;
         }
     }

@@ -74,13 +74,13 @@ tLogoLocaltab::~tLogoLocaltab()
             release(s.value);
 }
 
-tLogoVarDesc* tLogoLocaltab::anyEntry(tNameCode code) const
+inline tLogoVarDesc* tLogoLocaltab::anyEntry(tNameCode code) const
 {
     tTabDesc* d = Lookup(code);
     return d ? d->AsVar() : nullptr;
 }
 
-tLogoVarDesc* tLogoLocaltab::localEntry(tNameCode code) const
+inline tLogoVarDesc* tLogoLocaltab::localEntry(tNameCode code) const
 {
     tLogoVarDesc* v = anyEntry(code);
     return v && !v->unbound ? v : nullptr;

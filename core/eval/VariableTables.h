@@ -27,7 +27,7 @@ protected:
     virtual tLogoVarDesc* newEntry(tNameCode code) { return new tLogoVarDesc(code); }
 };
 
-class tLogoGlobalVarTab : public tLogoVarTab {
+class tLogoGlobalVarTab final : public tLogoVarTab {
 public:
     explicit tLogoGlobalVarTab(tlogoobject* owner = nullptr);
 
@@ -38,7 +38,7 @@ protected:
 // The global variables of the program (held by the main object).
 tLogoGlobalVarTab& globalVariables();
 
-class tLogoLocaltab : public tLogoVarTab {
+class tLogoLocaltab final : public tLogoVarTab {
 public:
     tLogoLocaltab() = default;
     ~tLogoLocaltab() override;
@@ -80,8 +80,9 @@ private:
     void bind(tNameCode code, tlogoobject* value); // value: a counted reference handed over
     bool boundInCurrentFrame(tNameCode code) const;
     void restore(tSaved& saved);
-    tLogoVarDesc* anyEntry(tNameCode code) const;   // the entry, bound or kept from an ended binding
-    tLogoVarDesc* localEntry(tNameCode code) const; // the current binding, or nullptr
+    // On every variable read and write: kept inline although the table's lookup has a call on its miss path.
+    [[gnu::always_inline]] tLogoVarDesc* anyEntry(tNameCode code) const; // bound or kept from an ended binding
+    [[gnu::always_inline]] tLogoVarDesc* localEntry(tNameCode code) const; // the current binding, or nullptr
     // The entry, made when there is none yet (existing: what anyEntry found), now bound.
     tLogoVarDesc* entryToBind(tNameCode code, tLogoVarDesc* existing);
     void unbindEntry(tLogoVarDesc* entry);

@@ -50,7 +50,9 @@ public:
     tTabDesc* Lookup(tNameCode code) const                                      // 2 (the hot path)
     {
         const uint32_t i = code - m_low;
-        return i < m_entries.size() ? m_entries[i] : nullptr;
+        if (i < m_entries.size())
+            return m_entries[i];
+        return (m_sparseMask & sparseBit(code)) ? lookupSparse(code) : nullptr;
     }
     virtual void NotFoundOnRemove(tNameCode code); // 3: raises
     virtual void NotFound(tNameCode code);         // 4: raises
@@ -64,7 +66,7 @@ public:
     void Clear();
     void Remove(tNameCode code);
     bool RemoveIfPresent(tNameCode code);
-    bool IndexOf(tNameCode code, uint32_t& index) const;
+    bool IndexOf(tNameCode code, uint32_t& index) const; // an entry of the direct array
     void ForEach(const std::function<void(tTabDesc*)>& callback) const;      // code order
     void ForEachInOrder(const std::function<void(tTabDesc*)>& callback);     // insertion order
     tTabDesc* FindByText(std::string_view name);
@@ -72,8 +74,11 @@ public:
     bool SetHidden(std::string_view name, bool on); // returns the previous mark
     bool SetBuried(std::string_view name, bool on);
 
-    // Starts small and grows by doubling instead of 513 slots at once (tables of objects).
+    // Tables of objects: a handful of entries, whose codes may lie far apart, in a short sorted list; the
+    // direct array only where the entries are dense enough, grown by doubling instead of 513 slots at once.
     void setCompact() { m_compact = true; }
+    // Slots held: the direct array and the sorted list (what a table costs in memory).
+    size_t slotCount() const { return m_entries.size() + m_sparse.size(); }
     bool shared() const { return m_shared; }
     tlogoobject* owner() const { return m_owner; }
     uint32_t lowBound() const { return m_low; }
@@ -87,10 +92,29 @@ protected:
     void detach(tTabDesc* desc);
 
 private:
+    struct tSparseEntry {
+        tNameCode code;
+        tTabDesc* desc;
+    };
+
+    static bool codeBelow(const tSparseEntry& e, tNameCode code);
+    // A miss is told apart without a search unless a code of the list has the same low six bits.
+    static uint64_t sparseBit(tNameCode code) { return uint64_t{1} << (code & 63); }
+    tTabDesc*& moveArray(tNameCode code, uint32_t low, uint32_t high);
+    void insertSparse(tNameCode code, tTabDesc* desc);
+    void resetSparseMask();
     void growFor(tNameCode code);
+    tTabDesc*& compactSlotFor(tNameCode code);
+    void widenCompact(uint32_t low, uint32_t high);
+    [[gnu::noinline]] tTabDesc* lookupSparse(tNameCode code) const; // kept out of the callers of Lookup
+    // Every entry in code order (the sorted list lies outside the direct array's span).
+    void forEachByCode(const std::function<void(tTabDesc*)>& callback) const;
     bool setMark(std::string_view name, uint8_t bit, bool on);
 
     std::vector<tTabDesc*> m_entries; // index = code - m_low
+    std::vector<tSparseEntry> m_sparse; // by code; codes outside the direct array's span (compact tables)
+    uint64_t m_sparseMask = 0;          // sparseBit of every code in m_sparse
+    uint32_t m_count = 0;
     bool m_shared;
     bool m_compact = false;
     uint32_t m_low = 1;

@@ -24,10 +24,18 @@ public:
     void ForEach(uint32_t variable, tlogoobject* instructions) override; // once per character
 
 protected:
-    // Forget the name code and the compiled text: the text changed.
-    void clearWordCaches();
+    // Forget the name code and the compiled text: the text changed. Inline, since every pooled number
+    // made passes here and has neither.
+    void clearWordCaches()
+    {
+        m_nameCode = 0;
+        if (m_compiled)
+            releaseCompiled();
+    }
 
 private:
+    void releaseCompiled();
+
     uint32_t m_nameCode = 0;
     uint32_t m_nameGeneration = 0;
     tCompiledArray* m_compiled = nullptr; // counted

@@ -10,9 +10,8 @@ tLogoWord::~tLogoWord()
     releaseArray(m_compiled);
 }
 
-void tLogoWord::clearWordCaches()
+void tLogoWord::releaseCompiled()
 {
-    m_nameCode = 0;
     releaseArray(std::exchange(m_compiled, nullptr));
 }
 

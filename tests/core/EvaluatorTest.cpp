@@ -71,6 +71,31 @@ TEST_F(EvaluatorTest, PrecedenceAndSigns)
                    });
 }
 
+// An input that is one operator between two lone operands takes a short way; an operator after them, or a
+// comparison where it ends the input, must still take the precedence levels, and errors name the same.
+TEST_F(EvaluatorTest, OneOperatorBetweenLoneOperands)
+{
+    expectCases(w, {
+                       {"make \"n 4 print :n - 1", "3\n"},
+                       {"make \"n 4 print :n - 1 - 1", "2\n"},
+                       {"make \"n 4 print :n - 1 * 2", "2\n"},
+                       {"make \"n 4 print :n * 2 + 1", "9\n"},
+                       {"make \"n 4 if :n = 4 [print \"yes]", "yes\n"},
+                       {"make \"n 4 if :n = 2 + 2 [print \"yes]", "yes\n"},
+                       {"print sum 1 + 1 2 * 3", "8\n"},
+                       {"(print 2 * 3 4 - 1 5)", "6 3 5\n"},
+                       {"print 1 + :nosuch", "", erNoVal, "nosuch"},
+                       {"print :nosuch + 1", "", erNoVal, "nosuch"},
+                       {"print sum 1 / 0 2", "", erDiv0, "<nil>"},
+                   });
+    for (const char* text : {"print \"a + 1", "print 1 + \"a"}) {
+        const tOutcome o = w.run(text);
+        EXPECT_EQ(o.error, erExpectNumber) << text;
+        EXPECT_EQ(o.primitive, "+") << text;
+        EXPECT_EQ(o.culprit, "a") << text;
+    }
+}
+
 TEST_F(EvaluatorTest, InputsAndParentheses)
 {
     expectCases(w, {

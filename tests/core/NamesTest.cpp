@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
+
 using namespace zembrio;
 using namespace zembrio::testing;
 
@@ -102,26 +106,130 @@ TEST_F(NamesTest, MethodTableGrowthAndReplacement)
     EXPECT_EQ(table.Lookup(300), nullptr);
 }
 
-// Tables of objects start with a few slots and double: a hundred thousand objects, each with a handful
-// of names, must not take 513 slots apiece.
-TEST_F(NamesTest, CompactMethodTablesGrowByDoubling)
+// Tables of objects hold what they have: a hundred thousand instances, each with a few variables and a
+// key-menu entry whose codes lie hundreds apart, must not each hold an array across the gap.
+TEST_F(NamesTest, CompactMethodTablesFollowTheirEntries)
 {
-    tLogoTab table;
-    table.setCompact();
-    table.Add(new tLogoVarDesc(1000));
-    EXPECT_EQ(table.lowBound(), 996u);
-    EXPECT_EQ(table.highBound(), 1003u);
-    table.Add(new tLogoVarDesc(1004));
-    EXPECT_EQ(table.highBound(), 1011u) << "one step of the table's size";
-    table.Add(new tLogoVarDesc(1013));
-    EXPECT_EQ(table.highBound(), 1027u) << "the step doubles";
-    table.Add(new tLogoVarDesc(990));
-    EXPECT_EQ(table.lowBound(), 964u);
-    table.Add(new tLogoVarDesc(5000));
-    EXPECT_EQ(table.highBound(), 5000u) << "far above: straight to the code";
-    for (tNameCode code : {1000u, 1004u, 1013u, 990u, 5000u})
-        EXPECT_NE(table.Lookup(code), nullptr) << code;
-    EXPECT_EQ(table.Lookup(1001), nullptr);
+    auto codesByCode = [](const tLogoTab& table) {
+        std::vector<tNameCode> codes;
+        table.ForEach([&](tTabDesc* d) { codes.push_back(d->code); });
+        return codes;
+    };
+    {
+        SCOPED_TRACE("a few codes far apart");
+        tLogoTab table;
+        table.setCompact();
+        for (tNameCode code : {900u, 40u, 5000u, 41u})
+            table.Add(new tLogoVarDesc(code));
+        EXPECT_EQ(table.slotCount(), 4u);
+        for (tNameCode code : {900u, 40u, 5000u, 41u})
+            EXPECT_EQ(table.Lookup(code)->code, code);
+        for (tNameCode missing : {0u, 39u, 42u, 899u, 901u, 4999u, 5001u})
+            EXPECT_EQ(table.Lookup(missing), nullptr) << missing;
+        EXPECT_EQ(codesByCode(table), (std::vector<tNameCode>{40, 41, 900, 5000}));
+        auto* replacement = new tLogoVarDesc(900);
+        table.Add(replacement);
+        EXPECT_EQ(table.Lookup(900), replacement);
+        EXPECT_EQ(table.slotCount(), 4u);
+        std::vector<tNameCode> order;
+        table.ForEachInOrder([&](tTabDesc* d) { order.push_back(d->code); });
+        EXPECT_EQ(order, (std::vector<tNameCode>{40, 5000, 41, 900}));
+        EXPECT_TRUE(table.RemoveIfPresent(40));
+        EXPECT_FALSE(table.RemoveIfPresent(40));
+        EXPECT_EQ(table.Lookup(40), nullptr);
+        EXPECT_EQ(codesByCode(table), (std::vector<tNameCode>{41, 900, 5000}));
+        try {
+            table.Add(new tLogoVarDesc(0));
+            ADD_FAILURE();
+        } catch (const eLogoException& e) {
+            EXPECT_EQ(e.number, erInternLogoTab);
+        }
+    }
+    {
+        SCOPED_TRACE("many dense codes, one far away, then codes around the far one");
+        tLogoTab table;
+        table.setCompact();
+        table.Add(new tLogoVarDesc(90000));
+        for (tNameCode code = 1000; code < 1100; ++code)
+            table.Add(new tLogoVarDesc(code));
+        EXPECT_LE(table.slotCount(), 2u * 4u * 101u) << "the direct array stays within twice its density";
+        const size_t dense = table.slotCount();
+        for (tNameCode code = 90001; code < 90004; ++code)
+            table.Add(new tLogoVarDesc(code));
+        EXPECT_EQ(table.slotCount(), dense + 3) << "the far codes stay out of the array";
+        for (tNameCode code : {1000u, 1050u, 1099u, 90000u, 90003u})
+            EXPECT_EQ(table.Lookup(code)->code, code);
+        for (tNameCode missing : {999u, 1100u, 89999u, 90004u})
+            EXPECT_EQ(table.Lookup(missing), nullptr) << missing;
+        const std::vector<tNameCode> codes = codesByCode(table);
+        EXPECT_EQ(codes.size(), 104u);
+        EXPECT_TRUE(std::is_sorted(codes.begin(), codes.end()));
+        // Emptying the array and filling far away again must not span both places.
+        for (tNameCode code = 1000; code < 1100; ++code)
+            table.Remove(code);
+        for (tNameCode code = 200000; code < 200030; ++code)
+            table.Add(new tLogoVarDesc(code));
+        EXPECT_LE(table.slotCount(), 2u * 4u * 34u);
+        EXPECT_EQ(table.Lookup(200029)->code, 200029u);
+        EXPECT_EQ(table.Lookup(90002)->code, 90002u);
+    }
+    {
+        SCOPED_TRACE("many codes far apart stay in the sorted list");
+        tLogoTab table;
+        table.setCompact();
+        for (tNameCode i = 40; i > 0; --i)
+            table.Add(new tLogoVarDesc(i * 1000));
+        EXPECT_EQ(table.slotCount(), 40u);
+        for (tNameCode i = 1; i <= 40; ++i)
+            EXPECT_EQ(table.Lookup(i * 1000)->code, i * 1000);
+        EXPECT_EQ(table.Lookup(1001), nullptr);
+    }
+    {
+        SCOPED_TRACE("built-ins in the sorted list survive RemoveAllUser");
+        tLogoTab table;
+        table.setCompact();
+        setRegisteringBuiltins(true);
+        table.Add(new tLogoVarDesc(7000));
+        setRegisteringBuiltins(false);
+        for (tNameCode code : {10u, 11u, 12u})
+            table.Add(new tLogoVarDesc(code));
+        table.RemoveAllUser(12);
+        EXPECT_EQ(codesByCode(table), (std::vector<tNameCode>{12, 7000}));
+    }
+}
+
+// Whatever the order of adds and removals, a compact table finds what a plain map holds, misses the rest,
+// and lists its entries in code order: codes in clusters far apart move between its two forms.
+TEST_F(NamesTest, CompactMethodTablesAgreeWithAMap)
+{
+    std::mt19937 random(21);
+    for (int round = 0; round < 20; ++round) {
+        tLogoTab table;
+        table.setCompact();
+        std::map<tNameCode, tTabDesc*> expected;
+        for (int step = 0; step < 400; ++step) {
+            // Three clusters of codes, far apart.
+            const tNameCode code = 1 + (random() % 3) * 5000 + random() % (round < 10 ? 40 : 400);
+            if (random() % 4 == 0) {
+                EXPECT_EQ(table.RemoveIfPresent(code), expected.erase(code) == 1);
+            } else {
+                auto* desc = new tLogoVarDesc(code);
+                table.Add(desc);
+                expected[code] = desc;
+            }
+        }
+        for (tNameCode code = 1; code < 11000; ++code) {
+            const auto at = expected.find(code);
+            ASSERT_EQ(table.Lookup(code), at == expected.end() ? nullptr : at->second) << code << " " << round;
+        }
+        std::vector<tNameCode> codes;
+        table.ForEach([&](tTabDesc* d) { codes.push_back(d->code); });
+        std::vector<tNameCode> keys;
+        for (const auto& [code, desc] : expected)
+            keys.push_back(code);
+        EXPECT_EQ(codes, keys);
+        EXPECT_LE(table.slotCount(), 8 * expected.size() + 64);
+    }
 }
 
 TEST_F(NamesTest, SystemEntriesSurviveRemoveAllUser)

@@ -258,3 +258,33 @@ TEST_F(ObjectsTest, ResetDestroysEveryObject)
     EXPECT_FALSE(kept->alive());
     EXPECT_EQ(kept->firstParent(), nullptr);
 }
+
+// An instance's variables (its property entries, then its key menu) have codes far apart: no table holds
+// an array across the gap, since instances come by the hundred thousand.
+TEST_F(ObjectsTest, AnInstancesTablesSpanNoGap)
+{
+    const tRunResult r = w.run(R"(newclass [] "gadget [nameprefix gadget]
+
+new "gadget []
+
+new "gadget []
+
+eraseobject "gadget1
+
+print count .objects)");
+    ASSERT_EQ(r.error, std::nullopt) << r.message;
+    tLocked lock;
+    tmultiobject* instance = object("gadget2");
+    ASSERT_NE(instance, nullptr);
+    for (tLogoTab* table : std::initializer_list<tLogoTab*>{&instance->ownMethods(), &instance->ownVariables(),
+                                                           &instance->ownEvents()}) {
+        size_t entries = 0;
+        table->ForEach([&](tTabDesc* d) {
+            ++entries;
+            EXPECT_EQ(table->Lookup(d->code), d) << NameOf(d->code);
+        });
+        EXPECT_LE(table->slotCount(), entries + 16) << "at most a small array besides the entries";
+    }
+    EXPECT_GE(instance->ownVariables().slotCount(), 1u) << "at least the key menu";
+    EXPECT_EQ(object("gadget1"), nullptr);
+}
