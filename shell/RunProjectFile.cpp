@@ -11,6 +11,7 @@
 #include "shell/Runtime.h"
 #include "shell/StartMode.h"
 #include "shell/StartupState.h"
+#include "shell/project/ProjectLoader.h"
 
 #include <cstring>
 #include <memory>
@@ -29,14 +30,17 @@ tRunEnd report(std::exception& error)
     return tRunEnd::errorReported;
 }
 
-tRunEnd run(const tRunRequest& request, tProjectSource source)
+// The project runs as the runtime runs one: "@main" loads it by name.
+tRunEnd run(const tRunRequest& request, const std::string& path, const tProjectSource& source)
 {
     const std::string language = request.language.empty() ? source.language : request.language;
     setApplicationLanguageHint(language);
+    // A language given on the command line wins over the file's.
+    setLanguageCheck(request.language.empty());
     tRuntime runtime(language);
     if (request.printToStandardOutput)
         runtime.setOutput(std::make_unique<tStandardOutput>());
-    runtime.startProject(std::move(source.text));
+    runtime.startProjectFile(path);
     const bool ended = runtime.waitForProcesses(request.timeLimit);
     if (request.atEnd)
         request.atEnd();
@@ -49,17 +53,19 @@ tRunEnd run(const tRunRequest& request, tProjectSource source)
 
 tRunEnd runProjectFile(const tRunRequest& request)
 {
-    gStartup.commandLineProjectPath = request.path;
-    gStartup.projectDirectory = directoryOf(absolutePath(request.path));
+    const std::string path = absolutePath(request.path);
+    gStartup.commandLineProjectPath = path;
+    gStartup.projectDirectory = directoryOf(path);
     // Errors in the file itself come before any language is loaded; they read in the application's words.
     installApplicationTexts();
     std::vector<uint8_t> bytes;
     if (int error = 0; !readWholeFile(request.path, bytes, error))
         throw eFileProblem("cannot read " + request.path + ": " + std::strerror(error));
     try {
-        tProjectSource source = readProjectSource(bytes);
-        std::vector<uint8_t>().swap(bytes); // the text is all that is needed from here on
-        return run(request, std::move(source));
+        // Read once here so that a damaged file is reported before a runtime starts.
+        const tProjectSource source = readProjectSource(bytes);
+        std::vector<uint8_t>().swap(bytes);
+        return run(request, path, source);
     } catch (std::exception& error) {
         return report(error);
     }

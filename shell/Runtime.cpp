@@ -11,6 +11,7 @@
 #include "shell/ProjectDictionary.h"
 #include "shell/ProjectText.h"
 #include "shell/RuntimeServices.h"
+#include "shell/project/Startup.h"
 #include "shell/paths/SearchLists.h"
 
 #include <atomic>
@@ -80,6 +81,11 @@ std::shared_ptr<tLogoprocess> tRuntime::startProject(std::string text, tCommande
 {
     return startProcess(ipInitialLoad, "@main",
                         [text = std::move(text)](tProcessState& ps) { LoadProjectText(ps, text); }, commander);
+}
+
+std::shared_ptr<tLogoprocess> tRuntime::startProjectFile(const std::string& reference, tCommander* commander)
+{
+    return startMainProcess(reference, 0, commander);
 }
 
 bool tRuntime::waitForProcesses(std::chrono::milliseconds limit)

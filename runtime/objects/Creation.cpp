@@ -207,6 +207,8 @@ tmultiobject* newInstanceOfClass(tProcessState& ps, tcontainerobject* container,
                                  tlogoobject* creationList, tCreationKind kind)
 {
     tValue list(creationList->Clone());
+    if (kind == tCreationKind::savedState)
+        list = withLoadParameters(savedStateNames(list.get()).get());
     tRef<tmultiobject> keepClass(cls);
 
     // Place and name.
