@@ -290,7 +290,7 @@ tmultiobject* newClass(tProcessState& ps, tcontainerobject* container, tlogoobje
     ps.lastObject = cls;
     {
         tAskFrameScope as(ps, cls);
-        applyStatePairs(cls, creationList, tStateMode::saved);
+        applyStatePairs(cls, savedStateNames(creationList).get(), tStateMode::saved);
         copyOwnVariables(cls, parent);
     }
     registerMade(container, cls);

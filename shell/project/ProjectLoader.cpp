@@ -172,7 +172,12 @@ std::vector<tValue> imagesOf(std::span<const uint8_t> bytes)
 {
     if (!gImageReader)
         return {};
-    std::vector<tValue> images = gImageReader(bytes);
+    std::vector<tValue> images;
+    try {
+        images = gImageReader(bytes);
+    } catch (const eStreamError&) {
+        throw eLogoException(erZembrioProject); // an image chunk cut short or inflating wrongly
+    }
     std::reverse(images.begin(), images.end());
     return images;
 }

@@ -65,6 +65,15 @@ std::string withLineEnds(std::string_view text)
     return out;
 }
 
+// The container whose objects table names the object: the one that made it, and so the one that makes it
+// again. Where it is placed may differ (a page, through its place property).
+tcontainerobject* ownerOf(tmultiobject* o)
+{
+    if (auto* control = dynamic_cast<tControlObject*>(o); control && control->owner)
+        return control->owner;
+    return o->container();
+}
+
 class tSaver {
 public:
     explicit tSaver(std::vector<tValue>& images) : m_images(images) {}
@@ -112,7 +121,7 @@ void tSaver::numberObjects(const tSaveRequest& request)
     for (tmultiobject* o = tmultiobject::firstObject(); o; o = o->nextObject()) {
         if (o == mainObject() || o == m_window || !o->alive())
             continue;
-        tcontainerobject* place = o->container();
+        tcontainerobject* place = ownerOf(o);
         bool wanted = whole || chosen.count(o);
         // What a saved object contains is saved with it, unless its entry says otherwise.
         if (!wanted && place && (m_numbers.count(place) || chosen.count(place)))
@@ -122,7 +131,8 @@ void tSaver::numberObjects(const tSaveRequest& request)
         if (place != mainObject() && place != m_window && !m_numbers.count(place))
             continue; // its owner is not written, so it could not be placed
         tTabDesc* entry = place->objectsTable()->Lookup(Intern(o->name()));
-        if (!entry || (entry->flags & (kDescDoNotSave | kDescNotSaved)))
+        // Built-in classes come with every runtime.
+        if (!entry || (entry->flags & (kDescDoNotSave | kDescNotSaved | kDescSystem)))
             continue;
         m_order.push_back(o);
         m_numbers[o] = m_order.size();
@@ -139,7 +149,7 @@ std::string tSaver::reference(tmultiobject* o) const
 // main window needs no prefix.
 std::string tSaver::prefixFor(tmultiobject* o) const
 {
-    tcontainerobject* place = o->container();
+    tcontainerobject* place = ownerOf(o);
     if (place == m_window && m_window)
         return "";
     if (place == mainObject())
