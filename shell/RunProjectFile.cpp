@@ -7,14 +7,17 @@
 #include "runtime/textio/StandardOutput.h"
 #include "shell/ApplicationDictionary.h"
 #include "shell/ProjectDictionary.h"
+#include "shell/ProjectFiles.h"
 #include "shell/ProjectSource.h"
 #include "shell/Runtime.h"
 #include "shell/StartMode.h"
 #include "shell/StartupState.h"
+#include "shell/project/LanguageSwitch.h"
 #include "shell/project/ProjectLoader.h"
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zembrio {
@@ -31,7 +34,7 @@ tRunEnd report(std::exception& error)
 }
 
 // The project runs as the runtime runs one: "@main" loads it by name.
-tRunEnd run(const tRunRequest& request, const std::string& path, const tProjectSource& source)
+tRunEnd run(const tRunRequest& request, const std::string& path, const tProjectSource& source, bool startup)
 {
     const std::string language = request.language.empty() ? source.language : request.language;
     setApplicationLanguageHint(language);
@@ -40,7 +43,7 @@ tRunEnd run(const tRunRequest& request, const std::string& path, const tProjectS
     tRuntime runtime(language);
     if (request.printToStandardOutput)
         runtime.setOutput(std::make_unique<tStandardOutput>());
-    runtime.startProjectFile(path);
+    runtime.startProjectFile(path, startup);
     const bool ended = runtime.waitForProcesses(request.timeLimit);
     if (request.atEnd)
         request.atEnd();
@@ -53,19 +56,36 @@ tRunEnd run(const tRunRequest& request, const std::string& path, const tProjectS
 
 tRunEnd runProjectFile(const tRunRequest& request)
 {
-    const std::string path = absolutePath(request.path);
-    gStartup.commandLineProjectPath = path;
-    gStartup.projectDirectory = directoryOf(path);
+    // A project in another language restarts the program; the project it restarts with comes first.
+    installLanguageSwitch();
+    const std::optional<tRestartRequest> restart = takeRestartRequest();
+    const std::string given = restart ? restart->project : request.path;
+    // A container entry ("?project.zbp") is read through the container start-up opened.
+    const bool entry = !given.empty() && given[0] == '?';
+    const std::string path = entry ? given : absolutePath(given);
+    if (!entry) {
+        gStartup.commandLineProjectPath = path;
+        gStartup.projectDirectory = directoryOf(path);
+    }
+    if (restart && !restart->directory.empty())
+        gStartup.projectDirectory = restart->directory;
     // Errors in the file itself come before any language is loaded; they read in the application's words.
     installApplicationTexts();
     std::vector<uint8_t> bytes;
-    if (int error = 0; !readWholeFile(request.path, bytes, error))
-        throw eFileProblem("cannot read " + request.path + ": " + std::strerror(error));
+    if (entry) {
+        try {
+            bytes = readProjectFileBytes(path, kProjectFileCap);
+        } catch (std::exception& error) {
+            return report(error);
+        }
+    } else if (int error = 0; !readWholeFile(path, bytes, error)) {
+        throw eFileProblem("cannot read " + given + ": " + std::strerror(error));
+    }
     try {
         // Read once here so that a damaged file is reported before a runtime starts.
         const tProjectSource source = readProjectSource(bytes);
         std::vector<uint8_t>().swap(bytes);
-        return run(request, path, source);
+        return run(request, path, source, !restart || restart->startup);
     } catch (std::exception& error) {
         return report(error);
     }

@@ -37,8 +37,6 @@ namespace zembrio {
 
 namespace {
 
-// A project text may be large, but never larger than this.
-constexpr uint64_t kProjectFileCap = 256ull << 20;
 // What verbose loading shows of one instruction.
 constexpr size_t kEchoLength = 160;
 
@@ -182,20 +180,6 @@ std::vector<tValue> imagesOf(std::span<const uint8_t> bytes)
     return images;
 }
 
-// A name with a folder, a drive of its own or a "$"-style start is completed through the search lists;
-// resources, container entries and the clipboard name stand as they are.
-std::string completeProjectName(const std::string& name)
-{
-    if (name.empty() || name[0] == '*' || name[0] == '?' || isClipboardName(name)
-        || name == gStartup.commandLineProjectPath)
-        return name;
-    try {
-        return expandFileName(fkProject, name, 0);
-    } catch (const ePathsNotInitialised&) {
-        return name;
-    }
-}
-
 bool optionWord(tlogoobject* word, uint32_t& options)
 {
     std::string text;
@@ -278,6 +262,18 @@ const struct tInstallLoadHooks {
 } gInstallLoadHooks;
 
 } // namespace
+
+std::string completeProjectName(const std::string& name)
+{
+    if (name.empty() || name[0] == '*' || name[0] == '?' || isClipboardName(name)
+        || name == gStartup.commandLineProjectPath)
+        return name;
+    try {
+        return expandFileName(fkProject, name, 0);
+    } catch (const ePathsNotInitialised&) {
+        return name;
+    }
+}
 
 void setProjectImageReader(tProjectImageReader reader)
 {

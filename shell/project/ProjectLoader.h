@@ -14,6 +14,9 @@ namespace zembrio {
 
 struct tProcessState;
 
+// A project file may be large, but never larger than this.
+inline constexpr uint64_t kProjectFileCap = 256ull << 20;
+
 // Options of "loadproject" (words of section "param").
 inline constexpr uint32_t kLoadStartup = 1;
 inline constexpr uint32_t kLoadErased = 2;
@@ -44,6 +47,10 @@ void loadProjectBytes(tProcessState& ps, std::span<const uint8_t> bytes, const s
                       tlogoobject* parameters, bool setDirectory);
 // The same for a file the project names (resources, the clipboard, container entries, files).
 void loadProjectNamed(tProcessState& ps, const std::string& name, tlogoobject* parameters, bool setDirectory);
+
+// A project file name completed for the project kind: the clipboard, resources, container entries
+// and the command line's project stand as they are.
+std::string completeProjectName(const std::string& name);
 
 // "loadproject": a file name, or [name [option words]]; the empty list does nothing.
 void loadProject(tProcessState& ps, tlogoobject* input);

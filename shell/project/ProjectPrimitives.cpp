@@ -13,8 +13,6 @@
 #include "runtime/objects/ObjectNames.h"
 #include "runtime/objects/StatePairs.h"
 #include "shell/ProjectFiles.h"
-#include "shell/paths/FileNames.h"
-#include "shell/paths/SearchLists.h"
 #include "shell/project/ProjectClipboard.h"
 #include "shell/project/ProjectLoader.h"
 #include "shell/project/ProjectSaver.h"
@@ -40,18 +38,6 @@ std::string wordOf(tlogoobject* v)
     return text;
 }
 
-// Names of the project kind: the clipboard and resource names stand as they are.
-std::string completed(const std::string& name)
-{
-    if (name.empty() || name[0] == '*' || name[0] == '?' || isClipboardName(name))
-        return name;
-    try {
-        return expandFileName(fkProject, name, 0);
-    } catch (const ePathsNotInitialised&) {
-        return name;
-    }
-}
-
 tlogoobject* load(tArgs& a)
 {
     checkCount(a, "load", 2);
@@ -64,7 +50,7 @@ tlogoobject* load(tArgs& a)
     const std::string name = wordOf(a[0]);
     if (name.empty())
         return nullptr;
-    loadProjectNamed(a.ps, completed(name), parameters, false);
+    loadProjectNamed(a.ps, completeProjectName(name), parameters, false);
     return nullptr;
 }
 
@@ -72,7 +58,7 @@ tlogoobject* dotLoad(tArgs& a)
 {
     tMainLogoObject* main = mainObject();
     main->ownVariables().SetValue(fixedCodes().fileName, tValue(makeWord("")).get());
-    const std::string name = completed(wordOf(a[0]));
+    const std::string name = completeProjectName(wordOf(a[0]));
     if (name.empty())
         return nullptr;
     loadProjectNamed(a.ps, name, nullptr, true);
@@ -129,7 +115,7 @@ tlogoobject* save(tArgs& a)
         name = wordOf(target);
     }
     // Nothing but the clipboard is written to.
-    if (!isClipboardName(completed(name)))
+    if (!isClipboardName(completeProjectName(name)))
         throw eLogoException(erNoSave, target);
     if (!request.options && a.count() == 1)
         request.options = saveOptions();

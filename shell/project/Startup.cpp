@@ -41,14 +41,15 @@ void makeMainWindow(tProcessState& ps, int64_t parentHandle)
 }
 
 std::shared_ptr<tLogoprocess> startMainProcess(const std::string& reference, int64_t parentHandle,
-                                               tCommander* commander)
+                                               uint32_t loadOptions, tCommander* commander)
 {
-    auto process = std::make_shared<tNativeProcess>(ipInitialLoad, "@main", [reference, parentHandle](tProcessState& ps) {
+    auto body = [reference, parentHandle, loadOptions](tProcessState& ps) {
         makeMainWindow(ps, parentHandle);
         if (tmultiobject* window = mainWindowObject())
             ps.currentObject = window;
-        loadProject(ps, reference, kDefaultLoadOptions);
-    });
+        loadProject(ps, reference, loadOptions);
+    };
+    auto process = std::make_shared<tNativeProcess>(ipInitialLoad, "@main", std::move(body));
     process->commander = commander;
     tLogoprocess::start(process);
     return process;

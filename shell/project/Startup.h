@@ -21,8 +21,9 @@ std::string startupProjectReference();
 // Without the class nothing is made and the project runs in the main object. Runs in a Logo process.
 void makeMainWindow(tProcessState& ps, int64_t parentHandle);
 
-// Starts "@main" (of the initial-load kind): the main window, then the project.
+// Starts "@main" (of the initial-load kind): the main window, then the project with the load options
+// (the defaults of "loadproject": startup and erased).
 std::shared_ptr<tLogoprocess> startMainProcess(const std::string& reference, int64_t parentHandle,
-                                               tCommander* commander = nullptr);
+                                               uint32_t loadOptions, tCommander* commander = nullptr);
 
 } // namespace zembrio
