@@ -15,6 +15,7 @@
 #include "shell/project/LanguageSwitch.h"
 #include "shell/project/ProjectLoader.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -85,7 +86,10 @@ tRunEnd runProjectFile(const tRunRequest& request)
         // Read once here so that a damaged file is reported before a runtime starts.
         const tProjectSource source = readProjectSource(bytes);
         std::vector<uint8_t>().swap(bytes);
-        return run(request, path, source, !restart || restart->startup);
+        const tRunEnd end = run(request, path, source, !restart || restart->startup);
+        if (restart && restart->temporary)
+            std::remove(path.c_str());
+        return end;
     } catch (std::exception& error) {
         return report(error);
     }

@@ -18,6 +18,7 @@ void clearRestartVariables()
     unsetenv(kRestartProjectVariable);
     unsetenv(kRestartNoStartupVariable);
     unsetenv(kRestartDirectoryVariable);
+    unsetenv(kRestartTemporaryVariable);
 }
 
 // The arguments the program was started with, as the kernel keeps them.
@@ -41,7 +42,7 @@ std::vector<std::string> ownArguments()
 }
 
 // Returns only when the program could not be started again.
-void restart(const std::string& projectPath, bool startup)
+void restart(const std::string& projectPath, bool temporary, bool startup)
 {
     std::vector<std::string> arguments = ownArguments();
     if (arguments.empty())
@@ -52,6 +53,8 @@ void restart(const std::string& projectPath, bool startup)
     argv.push_back(nullptr);
     setenv(kRestartProjectVariable, projectPath.c_str(), 1);
     setenv(kRestartDirectoryVariable, gStartup.projectDirectory.c_str(), 1);
+    if (temporary)
+        setenv(kRestartTemporaryVariable, "1", 1);
     if (startup)
         unsetenv(kRestartNoStartupVariable);
     else
@@ -73,7 +76,8 @@ std::optional<tRestartRequest> takeRestartRequest()
     if (!project || !*project)
         return std::nullopt;
     const char* directory = std::getenv(kRestartDirectoryVariable);
-    tRestartRequest request{project, directory ? directory : "", std::getenv(kRestartNoStartupVariable) == nullptr};
+    tRestartRequest request{project, directory ? directory : "", std::getenv(kRestartNoStartupVariable) == nullptr,
+                            std::getenv(kRestartTemporaryVariable) != nullptr};
     clearRestartVariables();
     return request;
 }

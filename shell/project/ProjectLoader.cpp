@@ -197,11 +197,13 @@ bool optionWord(tlogoobject* word, uint32_t& options)
 
 // A copy of the project in a file of its own, for a runtime started again: the clipboard and container
 // entries are no files it could open.
-std::string projectFileFor(const std::string& name, std::span<const uint8_t> bytes)
+std::string projectFileFor(const std::string& name, std::span<const uint8_t> bytes, bool& temporary)
 {
+    temporary = false;
     if (!name.empty() && name[0] != '*' && name[0] != '?' && !isClipboardName(name) && pathExists(name)
         && !isFolder(name))
         return absolutePath(name);
+    temporary = true;
     std::string path = "/tmp/zembrio-project-XXXXXX";
     const int fd = mkstemp(path.data());
     if (fd < 0)
@@ -405,7 +407,11 @@ void loadProject(tProcessState& ps, const std::string& givenName, uint32_t loadO
                 throw eLogoException(erUnsupportedLanguage, languageName(language));
             if (!gLanguageSwitch)
                 throw eLogoException(erSwitchLanguage, languageName(language));
-            gLanguageSwitch(projectFileFor(name, bytes), gStartupFlag);
+            bool temporary = false;
+            const std::string path = projectFileFor(name, bytes, temporary);
+            gLanguageSwitch(path, temporary, gStartupFlag);
+            if (temporary)
+                std::remove(path.c_str());
             // Only a switch that failed comes back.
             throw eLogoException(erSwitchLanguage, languageName(language));
         }

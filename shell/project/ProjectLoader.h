@@ -65,8 +65,9 @@ void startStartupProcedure();
 void setLanguageCheck(bool on);
 
 // A project in another language than the runtime's restarts the runtime in that language. Installed by
-// the programs; without one such a project is erSwitchLanguage.
-using tLanguageSwitch = void (*)(const std::string& projectPath, bool startup);
+// the programs; without one such a project is erSwitchLanguage. A project that was no file of its own
+// (the clipboard, a container entry) comes as a temporary copy, which the new runtime removes.
+using tLanguageSwitch = void (*)(const std::string& projectPath, bool temporary, bool startup);
 void setLanguageSwitch(tLanguageSwitch languageSwitch);
 
 } // namespace zembrio

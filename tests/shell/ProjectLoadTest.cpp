@@ -295,20 +295,22 @@ TEST(ProjectLoad, AnotherLanguageRestartsTheRuntime)
     EXPECT_EQ(w.run("loadproject \"clipboard").error, erSwitchLanguage);
 
     static std::string restartedWith;
-    static bool restartedWithStartup = true;
-    setLanguageSwitch([](const std::string& path, bool startup) {
+    static std::vector<uint8_t> copied;
+    static bool restartedWithStartup = true, temporaryCopy = false;
+    setLanguageSwitch([](const std::string& path, bool temporary, bool startup) {
         restartedWith = path;
         restartedWithStartup = startup;
+        temporaryCopy = temporary;
+        std::ifstream copy(path, std::ios::binary);
+        copied.assign(std::istreambuf_iterator<char>(copy), {});
     });
     EXPECT_EQ(w.run("loadproject [clipboard [erased]]").error, erSwitchLanguage) << "a switch that returns failed";
     setLanguageSwitch(nullptr);
     EXPECT_FALSE(restartedWithStartup);
-    // The clipboard is no file a new runtime could open: it gets a copy.
-    std::ifstream copy(restartedWith, std::ios::binary);
-    ASSERT_TRUE(copy.good()) << restartedWith;
-    const std::vector<uint8_t> written{std::istreambuf_iterator<char>(copy), {}};
-    EXPECT_EQ(written, project);
-    std::remove(restartedWith.c_str());
+    // The clipboard is no file a new runtime could open: it gets a copy, gone again when the switch failed.
+    EXPECT_TRUE(temporaryCopy);
+    EXPECT_EQ(copied, project);
+    EXPECT_FALSE(std::filesystem::exists(restartedWith)) << restartedWith;
     gStartup.projectDirectory.clear();
 }
 
