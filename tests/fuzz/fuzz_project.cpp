@@ -45,25 +45,21 @@ tRuntime& runtime()
     return *runtime;
 }
 
-void runInProcess(tRuntime& r, std::function<void(tProcessState&)> body)
-{
-    r.startProcess(ipLoadFile, "@fuzz", [body = std::move(body)](tProcessState& ps) {
-        tStepsLeft = kStepBudget;
-        try {
-            body(ps);
-        } catch (const eLogoException&) {
-        }
-    });
-    r.waitForProcesses(std::chrono::seconds(20));
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     tRuntime& r = runtime();
     const std::span<const uint8_t> bytes(data, size);
-    runInProcess(r, [bytes](tProcessState& ps) { loadProjectBytes(ps, bytes, "fuzz.zbp", nullptr, false); });
-    runInProcess(r, [&r](tProcessState&) { r.main().Reset(); }); // nothing reaches the next input
+    r.startProcess(ipLoadFile, "@fuzz", [&r, bytes](tProcessState& ps) {
+        tStepsLeft = kStepBudget;
+        try {
+            loadProjectBytes(ps, bytes, "fuzz.zbp", nullptr, false);
+        } catch (const eLogoException&) {
+        } catch (const eTerminateException&) {
+        }
+        r.main().Reset(); // nothing reaches the next input; the processes the input started end here
+    });
+    r.waitForProcesses(std::chrono::seconds(20));
     return 0;
 }

@@ -178,6 +178,7 @@ TEST(ProjectLoad, LoadOptionsAndInputs)
         {"load \"", std::nullopt, ""},
         {".setloadimage \"x", erWrongPlaceINI, ""},
         {"print image? .loadimage 3", std::nullopt, "true\n"}, // outside a load: the default turtle
+        {".load \"clipboard\n\nprint get \"filename", std::nullopt, "loaded\nclipboard\n"},
     };
     for (const auto& c : cases) {
         const tRunResult r = w.run(c.text);
