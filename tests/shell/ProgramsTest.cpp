@@ -205,8 +205,8 @@ TEST(Demo, IsBuiltAndRuns)
     while (size_t n = fread(buf, 1, sizeof buf, pipe))
         out.append(buf, n);
     EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 0);
-    EXPECT_THAT(out, HasSubstr("?project.zbp\t"));
-    EXPECT_THAT(out, HasSubstr("*params.txt\t15\n"));
+    // It runs the demo project it carries.
+    EXPECT_THAT(out, HasSubstr("Hello from Zembrio"));
 }
 
 } // namespace
