@@ -17,6 +17,8 @@
 #include "shell/project/ProjectLoader.h"
 #include "shell/project/ProjectSaver.h"
 
+#include <optional>
+
 namespace zembrio {
 
 namespace {
@@ -107,19 +109,21 @@ tlogoobject* save(tArgs& a)
     tSaveRequest request;
     tlogoobject* target = a[0];
     std::string name;
+    std::optional<uint32_t> givenOptions;
     if (auto* list = valueCast<tLogoList>(target); list && !list->IsEmpty()) {
         name = wordOf(list->first());
         if (list->rest() && list->rest()->first())
-            request.options = readSaveOptions(list->rest()->first());
+            givenOptions = readSaveOptions(list->rest()->first());
     } else {
         name = wordOf(target);
     }
     // Nothing but the clipboard is written to.
     if (!isClipboardName(completeProjectName(name)))
         throw eLogoException(erNoSave, target);
-    if (!request.options && a.count() == 1)
-        request.options = saveOptions();
-    if (a.count() == 2)
+    // The options line is written only for a save with one input.
+    if (a.count() == 1)
+        request.options = givenOptions.value_or(saveOptions());
+    else
         readSelection(a.ps, a[1], request);
     request.fileName = name;
     putProjectOnClipboard(projectContainer(request));
