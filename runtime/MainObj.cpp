@@ -8,6 +8,7 @@
 #include "runtime/Options.h"
 #include "runtime/PrimitiveFamily.h"
 #include "runtime/objects/Destruction.h"
+#include "runtime/objects/MainWindowRef.h"
 #include "runtime/processes/LogoProcess.h"
 #include "runtime/properties/PropertyLists.h"
 
@@ -119,11 +120,30 @@ void tMainLogoObject::resetTimer(const std::string& name)
     m_timers.push_back({name, nowMilliseconds()});
 }
 
+// The main window outlives a reset, but the pages and controls a project put in it must go: the next
+// project makes its own under the same names.
+void tMainLogoObject::eraseMainWindowContents()
+{
+    tmultiobject* window = mainWindowObject();
+    tcontainerobject* container = window ? window->asContainer() : nullptr;
+    if (!container)
+        return;
+    std::vector<tmultiobject*> children = container->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        tTabDesc* entry = container->objectsTable()->Lookup(Intern((*it)->name()));
+        if (entry && (entry->flags & kDescSystem))
+            continue;
+        tRef<tmultiobject> hold(*it);
+        destroyObject(*it, false);
+    }
+}
+
 void tMainLogoObject::Reset()
 {
     stopAllProcesses(false);
     destroyAllObjects(true);
-    m_output.reset();
+    eraseMainWindowContents();
+    // Where printed text goes belongs to the program that runs the project, not to the project.
     ownVariables().RemoveAllUser(0);
     methodTable->RemoveAllUser(0);
     ownEvents().RemoveAllUser(0);

@@ -29,7 +29,8 @@ public:
     int64_t timerElapsed(const std::string& name);
     void resetTimer(const std::string& name);
 
-    // Empties the project: every object, user procedures and variables go, built-ins stay.
+    // Empties the project: every object (the main window's contents too), user procedures and variables
+    // go, built-ins and the main window stay.
     void Reset();
 
 private:
@@ -39,6 +40,7 @@ private:
     };
     void initialiseTables();
     void makeBuiltinClasses();
+    void eraseMainWindowContents();
 
     std::unique_ptr<tStream> m_output;
     std::vector<tTimer> m_timers;

@@ -6,6 +6,7 @@
 #include "shell/Exe2MemStream.h"
 #include "shell/Resources.h"
 #include "shell/StartupState.h"
+#include "shell/project/ProjectClipboard.h"
 #include "platform/FileSystem.h"
 
 #include <algorithm>
@@ -68,8 +69,12 @@ std::unique_ptr<tStream> resolve(const std::string& name, tDiskOpener openDisk =
     const std::string fileName = fileNamePart(name);
     if (!fileName.empty() && fileName.front() == '*')
         return openResource(fileName);
-    if (isClipboardName(name))
-        throw eLogoException(erClipboard); // no clipboard project format exists yet
+    if (isClipboardName(name)) {
+        std::optional<std::vector<uint8_t>> content = projectFromClipboard();
+        if (!content)
+            throw eLogoException(erClipboard);
+        return std::make_unique<tMemoryStream>(std::move(*content));
+    }
     if (!gStartup.commandLineProjectPath.empty() && name == gStartup.commandLineProjectPath) {
         if (auto file = openDisk(name, cap))
             return file;

@@ -89,6 +89,15 @@ tProjectSource readProjectSource(std::span<const uint8_t> bytes)
         } else if (chunk.is("TX 1") && !haveText) {
             source.text.assign(data);
             haveText = true;
+        } else if (chunk.is("TXZ1") && !haveText) {
+            std::vector<uint8_t> inflated;
+            try {
+                inflated = lgf::inflateChunk(chunk.data);
+            } catch (const eStreamError&) {
+                throw eLogoException(erZembrioProject);
+            }
+            source.text.assign(inflated.begin(), inflated.end());
+            haveText = true;
         }
     }
     if (!haveText)

@@ -15,6 +15,7 @@
 #include "core/values/ValueSettings.h"
 #include "core/values/ValuePools.h"
 #include "runtime/MainObj.h"
+#include "runtime/objects/MainWindowRef.h"
 #include "runtime/objects/ObjectNames.h"
 
 #include <utility>
@@ -28,11 +29,22 @@ bool isKeyword(std::string_view word, std::string_view key)
     return word == "\xB7other\xB7" + std::string(key) || isSynonymOf(word, "other", key);
 }
 
+// "…'launch [startup]" in the language's own words (the saver of a project that starts by itself writes
+// it), with at most one more character after it.
 bool endsWithLaunchStartup(const std::string& instruction)
 {
-    static const std::string kLaunchStartup = "'launch [startup]";
-    const size_t at = instruction.rfind(kLaunchStartup);
-    return at != std::string::npos && instruction.size() - (at + kLaunchStartup.size()) <= 1;
+    const size_t apostrophe = instruction.rfind('\'');
+    if (apostrophe == std::string::npos)
+        return false;
+    const std::string_view rest = std::string_view(instruction).substr(apostrophe + 1);
+    const size_t close = rest.rfind(']');
+    const size_t open = rest.find('[');
+    if (close == std::string_view::npos || open == std::string_view::npos || open > close || rest.size() - close > 2)
+        return false;
+    const std::string_view launch = trimmed(rest.substr(0, open));
+    const std::string_view startup = trimmed(rest.substr(open + 1, close - open - 1));
+    return (launch == "launch" || isSynonymOf(launch, "dict", "launch"))
+           && (startup == "startup" || isSynonymOf(startup, "other", "startup"));
 }
 
 } // namespace
@@ -160,10 +172,12 @@ bool tInstructionCollector::next(tProjectInstruction& instruction)
     }
 }
 
-void LoadProjectText(tProcessState& ps, std::string_view text, int32_t pieceElements)
+void LoadProjectText(tProcessState& ps, std::string_view text, int32_t pieceElements,
+                     const std::function<void(std::string_view)>* echo)
 {
     tMainLogoObject* main = mainObject();
-    tScopedSetting<tlogoobject*> asMain(ps.currentObject, main);
+    tmultiobject* window = mainWindowObject();
+    tScopedSetting<tlogoobject*> asWindow(ps.currentObject, window ? window : static_cast<tmultiobject*>(main));
     const tObjectNumberingScope numbering; // "#n" counts the objects this load makes
     // An error can leave an output or a stop behind; whatever runs next must not see it.
     struct tClearSignals {
@@ -181,6 +195,8 @@ void LoadProjectText(tProcessState& ps, std::string_view text, int32_t pieceElem
         // The built-in library is written with internal names.
         if (registeringBuiltins())
             instruction.text = TranslateEmbedded(instruction.text);
+        if (echo)
+            (*echo)(instruction.text);
         if (instruction.definition) {
             tlogoobject* owner = main;
             if (!instruction.owner.empty()) {

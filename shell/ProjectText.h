@@ -5,6 +5,7 @@
 
 #include "core/eval/TextPieces.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -43,8 +44,11 @@ private:
     bool m_firstLine = true;
 };
 
-// Runs every instruction of the text in the main object, in the calling process. Errors stop the load
-// and reach the caller. A long instruction is compiled pieceElements elements ahead of its run.
-void LoadProjectText(tProcessState& ps, std::string_view text, int32_t pieceElements = kPieceElements);
+// Runs every instruction of the text in the calling process, as the main window (the main object before
+// there is one); definitions without an owner go to the main object. Errors stop the load and reach the
+// caller. A long instruction is compiled pieceElements elements ahead of its run. echo, when given, is
+// shown each instruction before it runs.
+void LoadProjectText(tProcessState& ps, std::string_view text, int32_t pieceElements = kPieceElements,
+                     const std::function<void(std::string_view)>* echo = nullptr);
 
 } // namespace zembrio

@@ -7,13 +7,18 @@
 #include "runtime/textio/StandardOutput.h"
 #include "shell/ApplicationDictionary.h"
 #include "shell/ProjectDictionary.h"
+#include "shell/ProjectFiles.h"
 #include "shell/ProjectSource.h"
 #include "shell/Runtime.h"
 #include "shell/StartMode.h"
 #include "shell/StartupState.h"
+#include "shell/project/LanguageSwitch.h"
+#include "shell/project/ProjectLoader.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zembrio {
@@ -29,14 +34,17 @@ tRunEnd report(std::exception& error)
     return tRunEnd::errorReported;
 }
 
-tRunEnd run(const tRunRequest& request, tProjectSource source)
+// The project runs as the runtime runs one: "@main" loads it by name.
+tRunEnd run(const tRunRequest& request, const std::string& path, const tProjectSource& source, bool startup)
 {
     const std::string language = request.language.empty() ? source.language : request.language;
     setApplicationLanguageHint(language);
+    // A language given on the command line wins over the file's.
+    setLanguageCheck(request.language.empty());
     tRuntime runtime(language);
     if (request.printToStandardOutput)
         runtime.setOutput(std::make_unique<tStandardOutput>());
-    runtime.startProject(std::move(source.text));
+    runtime.startProjectFile(path, startup);
     const bool ended = runtime.waitForProcesses(request.timeLimit);
     if (request.atEnd)
         request.atEnd();
@@ -49,17 +57,39 @@ tRunEnd run(const tRunRequest& request, tProjectSource source)
 
 tRunEnd runProjectFile(const tRunRequest& request)
 {
-    gStartup.commandLineProjectPath = request.path;
-    gStartup.projectDirectory = directoryOf(absolutePath(request.path));
+    // A project in another language restarts the program; the project it restarts with comes first.
+    installLanguageSwitch();
+    const std::optional<tRestartRequest> restart = takeRestartRequest();
+    const std::string given = restart ? restart->project : request.path;
+    // A container entry ("?project.zbp") is read through the container start-up opened.
+    const bool entry = !given.empty() && given[0] == '?';
+    const std::string path = entry ? given : absolutePath(given);
+    if (!entry) {
+        gStartup.commandLineProjectPath = path;
+        gStartup.projectDirectory = directoryOf(path);
+    }
+    if (restart && !restart->directory.empty())
+        gStartup.projectDirectory = restart->directory;
     // Errors in the file itself come before any language is loaded; they read in the application's words.
     installApplicationTexts();
     std::vector<uint8_t> bytes;
-    if (int error = 0; !readWholeFile(request.path, bytes, error))
-        throw eFileProblem("cannot read " + request.path + ": " + std::strerror(error));
+    if (entry) {
+        try {
+            bytes = readProjectFileBytes(path, kProjectFileCap);
+        } catch (std::exception& error) {
+            return report(error);
+        }
+    } else if (int error = 0; !readWholeFile(path, bytes, error)) {
+        throw eFileProblem("cannot read " + given + ": " + std::strerror(error));
+    }
     try {
-        tProjectSource source = readProjectSource(bytes);
-        std::vector<uint8_t>().swap(bytes); // the text is all that is needed from here on
-        return run(request, std::move(source));
+        // Read once here so that a damaged file is reported before a runtime starts.
+        const tProjectSource source = readProjectSource(bytes);
+        std::vector<uint8_t>().swap(bytes);
+        const tRunEnd end = run(request, path, source, !restart || restart->startup);
+        if (restart && restart->temporary)
+            std::remove(path.c_str());
+        return end;
     } catch (std::exception& error) {
         return report(error);
     }

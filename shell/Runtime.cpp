@@ -11,6 +11,8 @@
 #include "shell/ProjectDictionary.h"
 #include "shell/ProjectText.h"
 #include "shell/RuntimeServices.h"
+#include "shell/project/ProjectLoader.h"
+#include "shell/project/Startup.h"
 #include "shell/paths/SearchLists.h"
 
 #include <atomic>
@@ -80,6 +82,13 @@ std::shared_ptr<tLogoprocess> tRuntime::startProject(std::string text, tCommande
 {
     return startProcess(ipInitialLoad, "@main",
                         [text = std::move(text)](tProcessState& ps) { LoadProjectText(ps, text); }, commander);
+}
+
+std::shared_ptr<tLogoprocess> tRuntime::startProjectFile(const std::string& reference, bool startup,
+                                                         tCommander* commander)
+{
+    const uint32_t options = startup ? kDefaultLoadOptions : kDefaultLoadOptions & ~kLoadStartup;
+    return startMainProcess(reference, 0, options, commander);
 }
 
 bool tRuntime::waitForProcesses(std::chrono::milliseconds limit)

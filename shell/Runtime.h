@@ -40,6 +40,11 @@ public:
                                                tCommander* commander = nullptr);
     // Starts the process "@main" that loads the project text in the main object.
     std::shared_ptr<tLogoprocess> startProject(std::string text, tCommander* commander = nullptr);
+    // Starts "@main" as start-up does: the main window, then "loadproject" of the file the reference
+    // names, with "@clean", "onLoad" and the startup procedure.
+    // startup: whether the project's startup procedure runs.
+    std::shared_ptr<tLogoprocess> startProjectFile(const std::string& reference, bool startup = true,
+                                                   tCommander* commander = nullptr);
 
     // Waits until no process is left, serving the GUI thread's hand-overs when called there. With a
     // time limit, every process is asked to stop once it has passed (again and again, for processes

@@ -1,14 +1,35 @@
-// The runtime. For now it finds its project and shows what its container holds.
+// The runtime: finds its project (in its own file, a package or a plain project file, as the start mode
+// says) and runs it until no process is left. Until the main window shows printed text, it goes to
+// standard output. Exit status: 0 when the project ran without a reported error, 1 after a reported error,
+// 2 when the project file cannot be read.
+#include "platform/GuiThread.h"
+#include "shell/RunProjectFile.h"
 #include "shell/StartMode.h"
 #include "shell/StartupState.h"
+#include "shell/project/Startup.h"
+
+#include <QGuiApplication>
 
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {
     using namespace zembrio;
     initialiseStartup(argc, argv);
-    for (const auto& entry : gStartup.directory)
-        std::printf("%s\t%u\n", entry.name.c_str(), static_cast<unsigned>(entry.size));
-    return 0;
+    if (!std::getenv("DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int qtArgc = 1; // the arguments are the start mode's, not Qt's
+    static QGuiApplication* app = new QGuiApplication(qtArgc, argv);
+    (void)app;
+    adoptGuiThread();
+    tRunRequest request;
+    request.path = startupProjectReference();
+    request.printToStandardOutput = true;
+    try {
+        return runProjectFile(request) == tRunEnd::finished ? 0 : 1;
+    } catch (const eFileProblem& problem) {
+        std::fprintf(stderr, "zembrio: %s\n", problem.what());
+    }
+    return 2;
 }

@@ -13,9 +13,11 @@
 #include "graphics/images/DefaultShapes.h"
 #include "graphics/images/ImageFiles.h"
 #include "graphics/images/LogoImage.h"
+#include "graphics/lgf/ImageChunks.h"
 #include "runtime/PrimitiveFamily.h"
 #include "runtime/Vocabulary.h"
 #include "shell/ProjectFiles.h"
+#include "shell/project/ProjectLoader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -522,17 +524,32 @@ tlogoobject* loadImageList(tArgs& a)
     throw eLogoException(erClipboard);
 }
 
-// Outside a project load there is no load image list: every number gives the default turtle.
+// The image of that number in the load's image list; outside a load, for 0 and beyond the list's end,
+// the default turtle.
 tlogoobject* loadImageOfLoad(tArgs& a)
 {
-    a[0]->AsInteger();
+    if (tlogoobject* image = loadImageNumbered(a[0]->AsInteger()))
+        return image;
     return fresh(defaultTurtleImage());
 }
 
 tlogoobject* setLoadImage(tArgs& a)
 {
-    wordInput(a[0]);
-    throw eLogoException(erWrongPlaceINI);
+    const std::string name = wordInput(a[0]);
+    if (!loadInProgress())
+        throw eLogoException(erWrongPlaceINI);
+    replaceLoadImages({});
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = readProjectFileBytes(name, kPictureFileCap);
+    } catch (const eLogoException&) {
+        return nullptr; // no such file: the load goes on without images
+    }
+    std::vector<tValue> images;
+    for (tRef<tLogoImage>& image : readImages(bytes, -1, false))
+        images.emplace_back(image.get());
+    replaceLoadImages(std::move(images));
+    return nullptr;
 }
 
 constexpr tPrimitiveEntry kLoading[] = {

@@ -207,6 +207,8 @@ tmultiobject* newInstanceOfClass(tProcessState& ps, tcontainerobject* container,
                                  tlogoobject* creationList, tCreationKind kind)
 {
     tValue list(creationList->Clone());
+    if (kind == tCreationKind::savedState)
+        list = withLoadParameters(savedStateNames(list.get()).get());
     tRef<tmultiobject> keepClass(cls);
 
     // Place and name.
@@ -288,7 +290,7 @@ tmultiobject* newClass(tProcessState& ps, tcontainerobject* container, tlogoobje
     ps.lastObject = cls;
     {
         tAskFrameScope as(ps, cls);
-        applyStatePairs(cls, creationList, tStateMode::saved);
+        applyStatePairs(cls, savedStateNames(creationList).get(), tStateMode::saved);
         copyOwnVariables(cls, parent);
     }
     registerMade(container, cls);

@@ -3,6 +3,7 @@
 #include "core/names/DictionaryLookup.h"
 #include "core/values/ValuePools.h"
 #include "runtime/MainObj.h"
+#include "runtime/objects/MainWindowRef.h"
 #include "runtime/objects/MultiObject.h"
 #include "runtime/processes/LogoProcess.h"
 
@@ -113,18 +114,20 @@ void destroyAllObjects(bool keepMainWindowClass)
 {
     tMainLogoObject* main = mainObject();
     tmultiobject* kept = nullptr;
+    // The main window outlives a reset, and with it its class and behaviours.
+    tmultiobject* window = keepMainWindowClass ? mainWindowObject() : nullptr;
     if (main) {
         if (keepMainWindowClass)
             kept = main->child(Intern(primaryName("class", "mainwindow")));
         std::vector<tmultiobject*> children = main->children();
         for (auto it = children.rbegin(); it != children.rend(); ++it) {
-            if (*it == kept)
+            if (*it == kept || (window && window->hasAncestor(*it)))
                 continue;
             tRef<tmultiobject> hold(*it);
             destroyObject(*it, false);
         }
     }
-    if (kept)
+    if (kept || window)
         return;
     // Objects that never reached a container.
     for (tmultiobject* o = tmultiobject::firstObject(); o;) {

@@ -12,7 +12,7 @@ struct tProcessState;
 // runDestroyProcedure, instances run their "destroy" procedure first (in a process only).
 void destroyObject(tmultiobject* object, bool runDestroyProcedure = true);
 // Every object goes (a reset of the project, the end of the runtime): no procedure runs. A reset keeps
-// the main window's class and what depends on it.
+// the main window, its class and what depends on them.
 void destroyAllObjects(bool keepMainWindowClass = false);
 
 } // namespace zembrio

@@ -20,4 +20,18 @@ enum class tStateMode : uint8_t {
 // The list holds names and values alternately; the object is the current object while they apply.
 void applyStatePairs(tmultiobject* object, tlogoobject* pairs, tStateMode mode);
 
+// A saved state names properties by their row numbers: the list with each such number replaced by the
+// property's name. A number of a row without a property is erBadValue. While a project loads, the number
+// given to a picture property is the load's image of that number.
+tValue savedStateNames(tlogoobject* list);
+using tSavedImageLookup = tlogoobject* (*)(int64_t n); // nullptr outside a load
+void setSavedImageLookup(tSavedImageLookup lookup);
+
+// The parameter list of the load in progress (names and values), taken by the first object made from a
+// saved state; nullptr when there is none. Installed by the project loader.
+using tLoadParameterSource = tValue (*)();
+void setLoadParameterSource(tLoadParameterSource source);
+// The creation list with the load's parameters in force: each replaces the pair of its name.
+tValue withLoadParameters(tlogoobject* list);
+
 } // namespace zembrio

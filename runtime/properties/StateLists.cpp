@@ -126,25 +126,12 @@ tlogoobject* setstate(tArgs& a)
     return nullptr;
 }
 
-// A saved state names properties by their row numbers: each becomes the property's name.
 tlogoobject* setSavedState(tArgs& a)
 {
-    auto* list = valueCast<tLogoList>(a[0]);
-    if (!list)
+    if (!valueCast<tLogoList>(a[0]))
         throw eLogoException(erExpectList, a[0]);
-    tListBuilder converted;
-    bool atName = true;
-    for (tLogoList* c = list; c && c->first(); c = c->rest(), atName = !atName) {
-        tlogoobject* item = c->first();
-        int32_t row = -1;
-        if (atName && item->IsInteger())
-            row = item->AsInteger();
-        if (row >= 0 && row < kPropertyRowCount && PropertyRow(row).nameCode)
-            converted.append(tValue(makeWord(RowName(row))).get());
-        else
-            converted.append(item);
-    }
-    applyStatePairs(currentObject(a.ps), converted.take().get(), tStateMode::state);
+    tValue converted = savedStateNames(a[0]);
+    applyStatePairs(currentObject(a.ps), converted.get(), tStateMode::state);
     return nullptr;
 }
 
@@ -204,7 +191,84 @@ const tPrimitiveFamily family(tCatalogueSection::eventsAndProperties, [](tPrimit
     r.add(kStateLists);
 });
 
+tSavedImageLookup gSavedImageLookup = nullptr;
+tLoadParameterSource gLoadParameterSource = nullptr;
+
+// Rows whose values are pictures: a saved project writes them as image numbers.
+bool isPictureRow(int32_t row)
+{
+    return row == 28 || row == 37 || row == 53 || row == 60;
+}
+
+bool sameNameWord(tlogoobject* a, tlogoobject* b)
+{
+    return a->IsWord() && b->IsWord() && a->AsNameCode() == b->AsNameCode();
+}
+
 } // namespace
+
+tValue savedStateNames(tlogoobject* list)
+{
+    auto* cells = valueCast<tLogoList>(list);
+    if (!cells)
+        return tValue(list);
+    tListBuilder converted;
+    int32_t row = -1;
+    bool atName = true;
+    for (tLogoList* c = cells; c && c->first(); c = c->rest(), atName = !atName) {
+        tlogoobject* item = c->first();
+        if (!atName) {
+            tlogoobject* image = nullptr;
+            if (isPictureRow(row) && item->IsInteger() && gSavedImageLookup)
+                image = gSavedImageLookup(item->AsInteger());
+            converted.append(image ? image : item);
+            continue;
+        }
+        row = -1;
+        if (!item->IsInteger()) {
+            converted.append(item);
+            continue;
+        }
+        row = item->AsInteger();
+        if (row < 0 || row >= kPropertyRowCount || !PropertyRow(row).nameCode)
+            throw eLogoException(erBadValue, item);
+        converted.append(tValue(makeWord(RowName(row))).get());
+    }
+    return tValue(converted.take().get());
+}
+
+void setSavedImageLookup(tSavedImageLookup lookup)
+{
+    gSavedImageLookup = lookup;
+}
+
+void setLoadParameterSource(tLoadParameterSource source)
+{
+    gLoadParameterSource = source;
+}
+
+tValue withLoadParameters(tlogoobject* list)
+{
+    tValue parameters = gLoadParameterSource ? gLoadParameterSource() : tValue();
+    auto* given = valueCast<tLogoList>(parameters.get());
+    if (!given || given->IsEmpty())
+        return tValue(list);
+    tListBuilder merged;
+    for (tLogoList* c = valueCast<tLogoList>(list); c && c->first(); c = c->rest() ? c->rest()->rest() : nullptr) {
+        tlogoobject* value = c->rest() ? c->rest()->first() : nullptr;
+        bool replaced = false;
+        for (tLogoList* p = given; p && p->first() && !replaced; p = p->rest() ? p->rest()->rest() : nullptr)
+            replaced = sameNameWord(c->first(), p->first());
+        if (replaced)
+            continue;
+        merged.append(c->first());
+        if (value)
+            merged.append(value);
+    }
+    for (tLogoList* p = given; p && p->first(); p = p->rest())
+        merged.append(p->first());
+    return tValue(merged.take().get());
+}
 
 void applyStatePairs(tmultiobject* object, tlogoobject* pairs, tStateMode mode)
 {

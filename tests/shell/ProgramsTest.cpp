@@ -65,7 +65,7 @@ protected:
 
 const std::string kListing = "?project.zbp\t15\n*params.txt\t15\na.png\t300\nSong.wav\t4\n";
 
-TEST_F(Programs, PackedRuntimeListsItsContainer)
+TEST_F(Programs, PackedRuntimeRunsItsProject)
 {
     Outcome r = pack({"-o", path("app"), path("project.zbt"), path("a.png"), path("Song.wav")});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -74,9 +74,10 @@ TEST_F(Programs, PackedRuntimeListsItsContainer)
     EXPECT_EQ(mode & std::filesystem::perms::owner_exec, std::filesystem::perms::owner_exec);
     EXPECT_EQ(mode & std::filesystem::perms::others_exec, std::filesystem::perms::others_exec);
 
+    // The packed program runs the project it carries.
     r = run(path("app"), {});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, kListing);
+    EXPECT_EQ(r.out, "packed\n");
 
     r = pack({"--list", path("app")});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -112,12 +113,12 @@ TEST_F(Programs, PackageRunsInPlugInMode)
     EXPECT_EQ(pack({"--list", path("game.zkq")}).out, kListing);
     r = run(kBin + "/zembrio", {"4711", path("game.zkq")});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, kListing);
+    EXPECT_EQ(r.out, "packed\n");
 
-    // A plain project in plug-in mode has no container to list.
+    // A plain project in plug-in mode is run from its file.
     r = run(kBin + "/zembrio", {"4711", path("project.zbt")});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.out, "packed\n");
 }
 
 TEST_F(Programs, DamagedContainersEndTheRuntime)
@@ -204,8 +205,8 @@ TEST(Demo, IsBuiltAndRuns)
     while (size_t n = fread(buf, 1, sizeof buf, pipe))
         out.append(buf, n);
     EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 0);
-    EXPECT_THAT(out, HasSubstr("?project.zbp\t"));
-    EXPECT_THAT(out, HasSubstr("*params.txt\t15\n"));
+    // It runs the demo project it carries.
+    EXPECT_THAT(out, HasSubstr("Hello from Zembrio"));
 }
 
 } // namespace

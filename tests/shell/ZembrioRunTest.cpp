@@ -281,5 +281,27 @@ TEST_F(ZembrioRun, SnapshotProblemsAreStatusTwo)
     }
 }
 
+TEST_F(ZembrioRun, AProjectInAnotherLanguageRestartsTheProgramInIt)
+{
+    // A container in the test language beside its dictionary, loaded by an English project.
+    const std::string text = "tulo [in testish]\r\n";
+    std::vector<uint8_t> other = bytesOf("LGF05");
+    auto int32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            other.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    int32(2);
+    for (const auto& [tag, data] : {std::pair<std::string, std::string>{"LA 1", "testish"}, {"TX 1", text}}) {
+        other.insert(other.end(), tag.begin(), tag.end());
+        int32(static_cast<uint32_t>(data.size()));
+        other.insert(other.end(), data.begin(), data.end());
+    }
+    writeFile(dir / "other.zbp", other);
+    std::filesystem::copy_file(std::string(ZEMBRIO_BIN_DIR) + "/../tests/lang/testish.ldx", dir / "testish.ldx");
+    const tRunResult r = run({"--stdout", project("first.zbt", "print \"english\n\nloadproject \"other.zbp\n")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "english\nin testish\n");
+}
+
 } // namespace
 } // namespace zembrio::test

@@ -1,0 +1,336 @@
+// Loading and saving projects: the round trip through the clipboard, "loadproject" and its cleaning
+// process, nested loads, the load state after errors, and damaged project files.
+#include "core/errors/ErrorConst.h"
+#include "runtime/MainObj.h"
+#include "runtime/objects/MainWindowRef.h"
+#include "core/names/NameTable.h"
+#include "runtime/objects/MultiObject.h"
+#include "shell/StartupState.h"
+#include "shell/lgf/LgfChunks.h"
+#include "shell/project/ProjectClipboard.h"
+#include "shell/project/ProjectLoader.h"
+#include "tests/support/RuntimeWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+using namespace zembrio;
+using namespace zembrio::testing;
+
+namespace {
+
+std::vector<uint8_t> bytesOf(std::string_view text)
+{
+    return {text.begin(), text.end()};
+}
+
+// The chunks of the clipboard's project container: the text (without its dated header) and the count
+// of image chunks.
+struct tSaved {
+    std::string text;
+    int images = 0;
+    std::string version;
+};
+
+tSaved savedProject()
+{
+    tSaved saved;
+    const std::optional<std::vector<uint8_t>> bytes = projectFromClipboard();
+    if (!bytes)
+        return saved;
+    saved.version.assign(bytes->begin(), bytes->begin() + 5);
+    for (const lgf::tChunk& chunk : lgf::topChunks(*bytes)) {
+        if (chunk.is("TX 1"))
+            saved.text.assign(chunk.data.begin(), chunk.data.end());
+        else if (chunk.is("IM 1") || chunk.is("IMZ1"))
+            ++saved.images;
+    }
+    saved.text.erase(0, saved.text.find('\n') + 1);
+    return saved;
+}
+
+// A plain project text or a container, as the clipboard's project content.
+void putOnClipboard(std::string_view text)
+{
+    putProjectOnClipboard(bytesOf(text));
+}
+
+std::vector<uint8_t> container(std::initializer_list<std::pair<std::string_view, std::string_view>> chunks,
+                               int version = 4)
+{
+    std::vector<uint8_t> out;
+    lgf::tLgfWriter writer(out);
+    writer.beginFile(version);
+    for (const auto& [tag, data] : chunks)
+        writer.chunk(tag, {reinterpret_cast<const uint8_t*>(data.data()), data.size()}, true);
+    return out;
+}
+
+constexpr std::string_view kProject = R"(newclass [] "animal [legs 4]
+
+animal'to speak
+print "woof
+end
+
+new "animal [name rex colour brown onclick [print "click]]
+
+new "page [name p1 bgcolour 4]
+
+ask "rex [haveown "portrait .loadimage 0]
+
+to double :x
+output :x * 2
+end
+
+make "count 3
+
+make "pic (toanimfilm .loadimage 0)
+
+make "words [a [b c] |d e|]
+)";
+
+constexpr std::string_view kCheck =
+    R"(print (list :count double 5 :words count :pic)
+ask "rex [print (list legs colour image? portrait) speak]
+ask "p1 [print bgcolour])";
+
+} // namespace
+
+TEST(ProjectLoad, SavedProjectLoadsBackTheSame)
+{
+    tRuntimeWorld w;
+    ASSERT_FALSE(w.run(kProject).error) << w.run(kProject).message;
+    const tRunResult before = w.run(kCheck);
+    ASSERT_FALSE(before.error) << before.message;
+    // The film of one frame comes back as itself, not as the default turtle of 24 frames.
+    ASSERT_EQ(before.output.substr(0, 21), "3 10 [a [b c] d e] 1\n") << before.output;
+    const tRunResult saving = w.run("save \"clipboard");
+    ASSERT_FALSE(saving.error) << saving.message;
+    const tSaved first = savedProject();
+    EXPECT_EQ(first.version, "LGF04") << "an english project has no language chunk";
+    EXPECT_EQ(first.images, 2);
+
+    // The project is replaced by what was saved.
+    ASSERT_FALSE(w.run("make \"count 99\n\nloadproject \"clipboard").error);
+    EXPECT_EQ(w.reports(), std::vector<std::string>{});
+    const tRunResult after = w.run(kCheck);
+    ASSERT_FALSE(after.error) << after.message;
+    EXPECT_EQ(after.output, before.output);
+
+    ASSERT_FALSE(w.run("save \"clipboard").error);
+    const tSaved second = savedProject();
+    EXPECT_EQ(second.text, first.text);
+    EXPECT_EQ(second.images, first.images);
+}
+
+TEST(ProjectLoad, SaveWritesOnlyToTheClipboard)
+{
+    tRuntimeWorld w;
+    const struct {
+        std::string_view text;
+        errorConst error;
+    } cases[] = {
+        {"save \"project.zbp", erNoSave},
+        {"save [project [pagebg]]", erNoSave},
+        {"save [clipboard [pagebg bogus]]", erBadValue},
+        {".setsaveoptions [backup bogus]", erBadValue},
+        {".setsaveoptions \"backup", erExpectList},
+        {"save", erNotEnoughInputs},
+        {"(save \"clipboard [] [])", erTooManyInputs},
+    };
+    for (const auto& c : cases) {
+        const tRunResult r = w.run(c.text);
+        EXPECT_EQ(r.error, c.error) << c.text << ": " << r.message;
+    }
+    EXPECT_FALSE(std::ifstream("project.zbp").good());
+}
+
+TEST(ProjectLoad, SaveWithOneInputWritesTheOptions)
+{
+    tRuntimeWorld w;
+    ASSERT_FALSE(w.run(".setsaveoptions [extraimg backup startup]\n\nsave \"clipboard").error);
+    EXPECT_NE(savedProject().text.find(".setsaveoptions [backup extraimg]"), std::string::npos);
+    // With a selection the options stay out, and only the selected object is written.
+    ASSERT_FALSE(w.run("new [] [name a]\n\nnew [] [name b]\n\n(save \"clipboard [a])").error);
+    const std::string text = savedProject().text;
+    EXPECT_EQ(text.find(".setsaveoptions"), std::string::npos);
+    EXPECT_NE(text.find("132 a"), std::string::npos);
+    EXPECT_EQ(text.find("132 b"), std::string::npos);
+}
+
+TEST(ProjectLoad, LoadOptionsAndInputs)
+{
+    tRuntimeWorld w;
+    putOnClipboard("print \"loaded\n");
+    const struct {
+        std::string_view text;
+        std::optional<errorConst> error;
+        std::string_view output;
+    } cases[] = {
+        {"loadproject []", std::nullopt, ""},
+        {"loadproject [clipboard [startup bogus]]", erBadValue, ""},
+        {"loadproject [clipboard [startup]]", std::nullopt, "loaded\n"}, // not erased: runs in this process
+        {"(load \"clipboard [a])", erBadStructure, ""},
+        {"(load \"clipboard \"a)", erExpectList, ""},
+        {"load \"", std::nullopt, ""},
+        {".setloadimage \"x", erWrongPlaceINI, ""},
+        {"print image? .loadimage 3", std::nullopt, "true\n"}, // outside a load: the default turtle
+        {".load \"clipboard\n\nprint get \"filename", std::nullopt, "loaded\nclipboard\n"},
+    };
+    for (const auto& c : cases) {
+        const tRunResult r = w.run(c.text);
+        EXPECT_EQ(r.error, c.error) << c.text << ": " << r.message;
+        EXPECT_EQ(r.output, c.output) << c.text;
+    }
+}
+
+TEST(ProjectLoad, LoadedObjectsGetOnLoadAndTheStartupProcedureRuns)
+{
+    tRuntimeWorld w;
+    // "'launch [startup]" at the end of an instruction is skipped: the loader starts it once itself.
+    putOnClipboard("to startup\nprint \"started\nend\n\nnew [] [name o1 onload [print myname]]\n\n"
+                   "main'launch [startup]\n");
+    ASSERT_FALSE(w.run("loadproject \"clipboard").error);
+    EXPECT_EQ(w.reports(), std::vector<std::string>{});
+    const std::string out = w.output();
+    EXPECT_NE(out.find("o1\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("started\n"), out.rfind("started\n")) << out;
+    EXPECT_NE(out.find("started\n"), std::string::npos) << out;
+}
+
+TEST(ProjectLoad, AFailedLoadLeavesNoLoadBehind)
+{
+    tRuntimeWorld w;
+    putOnClipboard("new [] [name thing1]\n\nprint 1 + [a]\n");
+    const tRunResult failed = w.run("load \"clipboard");
+    EXPECT_EQ(failed.error, erExpectNumber) << failed.message;
+    EXPECT_FALSE(loadInProgress());
+    // The next load is an outermost one again: its objects get "onLoad" and "#1" is its first object.
+    putOnClipboard("new [] [name o2 onload [print \"ready]]\n\nask \"#1 [print myname]\n");
+    const tRunResult r = w.run("load \"clipboard");
+    ASSERT_FALSE(r.error) << r.message;
+    EXPECT_EQ(r.output, "o2\nready\n");
+}
+
+TEST(ProjectLoad, NestedLoadsShareTheNumberingAndTheOnLoadPass)
+{
+    tRuntimeWorld w;
+    const std::string folder = ::testing::TempDir() + "nested/";
+    std::filesystem::create_directories(folder);
+    gStartup.projectDirectory = folder;
+    std::ofstream(folder + "inner.zbt") << "ask \"#1 [print myname]\n\nnew [] [name inner onload [print \"loaded]]\n";
+    // "#2" is the object the nested load made; "onLoad" waits for the outermost load to end.
+    putOnClipboard("new [] [name outer onload [print \"loaded]]\n\nload \"inner.zbt\n\nask \"#2 [print myname]\n\n"
+                   "print \"done\n");
+    const tRunResult r = w.run("load \"clipboard");
+    ASSERT_FALSE(r.error) << r.message;
+    EXPECT_EQ(r.output, "outer\ninner\ndone\nloaded\nloaded\n");
+    gStartup.projectDirectory.clear();
+}
+
+TEST(ProjectLoad, ParametersOverrideTheFirstSavedState)
+{
+    tRuntimeWorld w;
+    putOnClipboard(".new. [] [132 a colour red]\n\n.new. [] [132 b]\n");
+    const tRunResult r = w.run("(load \"clipboard [name T7 colour blue verbose false])\n\n"
+                               "print .objects\n\nask \"T7 [print colour]");
+    ASSERT_FALSE(r.error) << r.message;
+    EXPECT_EQ(r.output, "page pane T7 b\nblue\n");
+}
+
+TEST(ProjectLoad, VerboseLoadingEchoesEachInstruction)
+{
+    tRuntimeWorld w;
+    putOnClipboard("make \"x 1\n\nprint :x\n");
+    const tRunResult r = w.run("(load \"clipboard [verbose true])");
+    ASSERT_FALSE(r.error) << r.message;
+    EXPECT_EQ(r.output, "make \"x 1\nprint :x\n1\n");
+}
+
+TEST(ProjectLoad, DamagedProjectsAreErrors)
+{
+    tRuntimeWorld w;
+    std::vector<uint8_t> cut = container({{"TX 1", "print 1\n"}});
+    cut.resize(cut.size() - 3);
+    std::vector<uint8_t> oversized = container({{"TX 1", "print 1\n"}});
+    oversized[13] = 0x7F; // the text chunk claims far more than the file holds
+    const struct {
+        std::string_view what;
+        std::vector<uint8_t> bytes;
+        errorConst error;
+    } cases[] = {
+        {"truncated container", cut, erZembrioProject},
+        {"chunk larger than the file", oversized, erZembrioProject},
+        {"no text chunk", container({{"IC 1", "x"}}), erZembrioProject},
+        {"newer container", container({{"TX 1", "print 1\n"}}, 6), erImageFileVersionPlugin},
+        {"package", bytesOf("ZKQ01rest"), erPackage},
+        {"control byte", bytesOf("print 1\x01\n"), erZembrioProject},
+        {"unknown property row", bytesOf(".new. [] [132 a 29 x]\n"), erBadValue},
+        {"language without dictionary", container({{"LA 1", "klingon"}, {"TX 1", "print 1\n"}}, 5),
+         erUnsupportedLanguage},
+        {"language name unfit for a file", container({{"LA 1", "../x"}, {"TX 1", "print 1\n"}}, 5),
+         erZembrioProject},
+        {"damaged image chunk", container({{"TX 1", "print 1\n"}, {"IM 1", "\x01\x02"}}), erZembrioProject},
+    };
+    for (const auto& c : cases) {
+        putProjectOnClipboard(c.bytes);
+        const tRunResult r = w.run("load \"clipboard");
+        EXPECT_EQ(r.error, c.error) << c.what << ": " << r.message;
+        EXPECT_FALSE(loadInProgress()) << c.what;
+    }
+    // An english container without a language chunk loads in an english runtime.
+    putProjectOnClipboard(container({{"TX 1", "print \"fine\n"}}));
+    EXPECT_EQ(w.run("load \"clipboard").output, "fine\n");
+}
+
+TEST(ProjectLoad, AnotherLanguageRestartsTheRuntime)
+{
+    tRuntimeWorld w;
+    gStartup.projectDirectory = std::string(ZEMBRIO_BIN_DIR) + "/../tests/lang/";
+    const std::vector<uint8_t> project = container({{"LA 1", "testish"}, {"TX 1", "print 1\n"}}, 5);
+    putProjectOnClipboard(project);
+    // Without a way to restart, the switch fails.
+    EXPECT_EQ(w.run("loadproject \"clipboard").error, erSwitchLanguage);
+
+    static std::string restartedWith;
+    static std::vector<uint8_t> copied;
+    static bool restartedWithStartup = true, temporaryCopy = false;
+    setLanguageSwitch([](const std::string& path, bool temporary, bool startup) {
+        restartedWith = path;
+        restartedWithStartup = startup;
+        temporaryCopy = temporary;
+        std::ifstream copy(path, std::ios::binary);
+        copied.assign(std::istreambuf_iterator<char>(copy), {});
+    });
+    EXPECT_EQ(w.run("loadproject [clipboard [erased]]").error, erSwitchLanguage) << "a switch that returns failed";
+    setLanguageSwitch(nullptr);
+    EXPECT_FALSE(restartedWithStartup);
+    // The clipboard is no file a new runtime could open: it gets a copy, gone again when the switch failed.
+    EXPECT_TRUE(temporaryCopy);
+    EXPECT_EQ(copied, project);
+    EXPECT_FALSE(std::filesystem::exists(restartedWith)) << restartedWith;
+    gStartup.projectDirectory.clear();
+}
+
+TEST(ProjectLoad, ResetErasesWhatTheMainWindowHolds)
+{
+    tRuntimeWorld w;
+    // A stand-in for the main window: an instance of the class the reset keeps.
+    ASSERT_FALSE(w.run("newclass \"page \"mainwindow []\n\nnew \"mainwindow [name window]").error);
+    tmultiobject* window = w.main().child(Intern("window"));
+    ASSERT_NE(window, nullptr);
+    setMainWindowObject(window);
+    putOnClipboard(".new. [] [132 inside]\n");
+    for (int load = 0; load < 2; ++load) {
+        ASSERT_FALSE(w.run("loadproject \"clipboard").error);
+        EXPECT_EQ(w.reports(), std::vector<std::string>{});
+        std::vector<std::string> names;
+        for (tmultiobject* o : window->asContainer()->children())
+            names.push_back(o->name());
+        EXPECT_EQ(names, std::vector<std::string>{"inside"}) << "load " << load;
+    }
+    setMainWindowObject(nullptr);
+}
