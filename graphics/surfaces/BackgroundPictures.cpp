@@ -12,6 +12,7 @@
 #include "graphics/surfaces/Pages.h"
 #include "graphics/surfaces/SurfaceInputs.h"
 #include "graphics/surfaces/SurfaceUndo.h"
+#include "runtime/objects/ObjectWriting.h"
 #include "runtime/properties/PropertyDescriptors.h"
 #include "shell/ProjectFiles.h"
 
@@ -453,6 +454,12 @@ tlogoobject* getBgPicture(tmultiobject* o)
     tSurface* s = surfaceOf(o);
     if (!s)
         throw eLogoException(erInvalidParent, o);
+    // A saved project keeps a pane's picture but not a page's, unless "savePicture" says otherwise.
+    if (writingObjects()) {
+        tlogoobject* wanted = objectVariable(o, "savePicture");
+        if (!(wanted ? isTrue(wanted) : dynamic_cast<tlogopane*>(o) != nullptr))
+            return new tLogoList;
+    }
     return handOver(takePicture(*s, {}, true, false));
 }
 

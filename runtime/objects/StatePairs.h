@@ -24,6 +24,8 @@ void applyStatePairs(tmultiobject* object, tlogoobject* pairs, tStateMode mode);
 // property's name. A number of a row without a property is erBadValue. While a project loads, the number
 // given to a picture property is the load's image of that number.
 tValue savedStateNames(tlogoobject* list);
+// Rows whose values are pictures: a saved project writes them as image numbers.
+bool isPictureRow(int32_t row);
 using tSavedImageLookup = tlogoobject* (*)(int64_t n); // nullptr outside a load
 void setSavedImageLookup(tSavedImageLookup lookup);
 

@@ -194,18 +194,17 @@ const tPrimitiveFamily family(tCatalogueSection::eventsAndProperties, [](tPrimit
 tSavedImageLookup gSavedImageLookup = nullptr;
 tLoadParameterSource gLoadParameterSource = nullptr;
 
-// Rows whose values are pictures: a saved project writes them as image numbers.
-bool isPictureRow(int32_t row)
-{
-    return row == 28 || row == 37 || row == 53 || row == 60;
-}
-
 bool sameNameWord(tlogoobject* a, tlogoobject* b)
 {
     return a->IsWord() && b->IsWord() && a->AsNameCode() == b->AsNameCode();
 }
 
 } // namespace
+
+bool isPictureRow(int32_t row)
+{
+    return row == 28 || row == 37 || row == 53 || row == 60;
+}
 
 tValue savedStateNames(tlogoobject* list)
 {

@@ -14,6 +14,8 @@
 #include "runtime/MainObj.h"
 #include "runtime/objects/MainWindowRef.h"
 #include "runtime/objects/MultiObject.h"
+#include "runtime/objects/ObjectWriting.h"
+#include "runtime/objects/StatePairs.h"
 #include "runtime/properties/PropertyDescriptors.h"
 #include "runtime/properties/QualifiedNames.h"
 #include "shell/ProjectDictionary.h"
@@ -172,7 +174,12 @@ void tSaver::writePairs(tmultiobject* o, std::string& out, std::vector<std::stri
             for (const auto& [r, text] : properties)
                 if (PropertyRow(r).nameCode == PropertyRow(row).nameCode)
                     return;
-            properties.emplace_back(row, std::to_string(row) + " " + value(property->Value()));
+            tlogoobject* current = property->Value();
+            // A picture the object chose not to save is left out: [] is no picture to load.
+            const auto* list = valueCast<tLogoList>(current);
+            if (isPictureRow(row) && list && !list->first())
+                return;
+            properties.emplace_back(row, std::to_string(row) + " " + value(current));
             return;
         }
         tLogoVarDesc* v = d->AsVar();
@@ -360,6 +367,7 @@ void setProjectImageWriter(tProjectImageWriter writer)
 
 std::string projectText(const tSaveRequest& request, std::vector<tValue>& images)
 {
+    const tObjectWritingScope writing;
     return tSaver(images).run(request);
 }
 

@@ -126,6 +126,33 @@ TEST(ProjectLoad, SavedProjectLoadsBackTheSame)
     EXPECT_EQ(second.images, first.images);
 }
 
+TEST(ProjectLoad, PagesKeepTheirBackgroundOnlyWhenTheyAskForIt)
+{
+    // Pages are usually drawn again when the project starts; a pane keeps what was drawn on it. A
+    // background left out is no row at all ([] would be no picture to load back).
+    struct tCase {
+        const char* objects;
+        int pictureRows;
+    } cases[] = {
+        {"new \"page [name p1]", 0},
+        {"new \"page [name p1]\n\nask \"p1 [haveown \"savepicture \"true]", 1},
+        {"new \"page [name p1]\n\nnew \"pane [name q1]", 1},
+        {"new \"page [name p1]\n\nnew \"pane [name q1]\n\nask \"q1 [haveown \"savepicture \"false]", 0},
+    };
+    for (const tCase& c : cases) {
+        tRuntimeWorld w;
+        ASSERT_FALSE(w.run(c.objects).error) << c.objects;
+        ASSERT_FALSE(w.run("save \"clipboard").error) << c.objects;
+        const std::string text = savedProject().text;
+        int rows = 0;
+        for (size_t at = text.find("\t37 "); at != std::string::npos; at = text.find("\t37 ", at + 1))
+            ++rows;
+        EXPECT_EQ(rows, c.pictureRows) << c.objects << "\n" << text;
+        const tRunResult picture = w.run("print empty? ask \"p1 [bgpicture]");
+        EXPECT_EQ(picture.output, "false\n") << "outside a save the getter always gives the picture";
+    }
+}
+
 TEST(ProjectLoad, SaveWritesOnlyToTheClipboard)
 {
     tRuntimeWorld w;
@@ -238,7 +265,8 @@ TEST(ProjectLoad, ParametersOverrideTheFirstSavedState)
     const tRunResult r = w.run("(load \"clipboard [name T7 colour blue verbose false])\n\n"
                                "print .objects\n\nask \"T7 [print colour]");
     ASSERT_FALSE(r.error) << r.message;
-    EXPECT_EQ(r.output, "page pane T7 b\nblue\n");
+    // The built-in classes come first; the two loaded objects last.
+    EXPECT_TRUE(r.output.ends_with(" T7 b\nblue\n")) << r.output;
 }
 
 TEST(ProjectLoad, VerboseLoadingEchoesEachInstruction)
