@@ -25,6 +25,11 @@ void releaseGuiThread()
     gHaveGuiThread.store(false);
 }
 
+bool guiThreadAdopted()
+{
+    return gHaveGuiThread.load();
+}
+
 bool isGuiThread()
 {
     QCoreApplication* app = QCoreApplication::instance();

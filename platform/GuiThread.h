@@ -11,6 +11,8 @@ namespace zembrio {
 void adoptGuiThread();
 void releaseGuiThread();
 bool isGuiThread();
+// Whether a GUI thread has been adopted (runInGuiThread hands work over to it).
+bool guiThreadAdopted();
 
 // Runs fn in the GUI thread and waits for it; directly when called there or when there is no GUI thread.
 void runInGuiThread(const std::function<void()>& fn);

@@ -36,7 +36,7 @@ tRunEnd run(const tRunRequest& request, tProjectSource source)
     tRuntime runtime(language);
     if (request.printToStandardOutput)
         runtime.setOutput(std::make_unique<tStandardOutput>());
-    runtime.startProject(std::move(source.text));
+    runtime.startProject(std::move(source.text), nullptr, request.prepare);
     const bool ended = runtime.waitForProcesses(request.timeLimit);
     if (request.atEnd)
         request.atEnd();

@@ -9,6 +9,8 @@
 
 namespace zembrio {
 
+struct tProcessState;
+
 struct tRunRequest {
     std::string path;                       // a plain project text or a project container
     std::string language;                   // empty: the language the file declares
@@ -17,6 +19,8 @@ struct tRunRequest {
     // Called once the processes have ended (or the time limit stopped them), while the project's objects
     // still exist.
     std::function<void()> atEnd;
+    // Runs in the loading process before the project (the programs make their main window here).
+    std::function<void(tProcessState&)> prepare;
 };
 
 enum class tRunEnd {

@@ -76,10 +76,16 @@ std::shared_ptr<tLogoprocess> tRuntime::startProcess(tInprocType kind, std::stri
     return process;
 }
 
-std::shared_ptr<tLogoprocess> tRuntime::startProject(std::string text, tCommander* commander)
+std::shared_ptr<tLogoprocess> tRuntime::startProject(std::string text, tCommander* commander,
+                                                     std::function<void(tProcessState&)> prepare)
 {
     return startProcess(ipInitialLoad, "@main",
-                        [text = std::move(text)](tProcessState& ps) { LoadProjectText(ps, text); }, commander);
+                        [text = std::move(text), prepare = std::move(prepare)](tProcessState& ps) {
+                            if (prepare)
+                                prepare(ps);
+                            LoadProjectText(ps, text);
+                        },
+                        commander);
 }
 
 bool tRuntime::waitForProcesses(std::chrono::milliseconds limit)

@@ -38,8 +38,10 @@ public:
     std::shared_ptr<tLogoprocess> startProcess(tInprocType kind, std::string name,
                                                std::function<void(tProcessState&)> body,
                                                tCommander* commander = nullptr);
-    // Starts the process "@main" that loads the project text in the main object.
-    std::shared_ptr<tLogoprocess> startProject(std::string text, tCommander* commander = nullptr);
+    // Starts the process "@main" that loads the project text in the main object; prepare, when given,
+    // runs in that process first.
+    std::shared_ptr<tLogoprocess> startProject(std::string text, tCommander* commander = nullptr,
+                                               std::function<void(tProcessState&)> prepare = {});
 
     // Waits until no process is left, serving the GUI thread's hand-overs when called there. With a
     // time limit, every process is asked to stop once it has passed (again and again, for processes

@@ -11,6 +11,7 @@
 #include "core/values/LogoValues.h"
 #include "core/values/ValuePools.h"
 #include "graphics/surfaces/CurrentPage.h"
+#include "graphics/surfaces/SurfaceWindow.h"
 #include "runtime/MainObj.h"
 #include "runtime/events/EventProcesses.h"
 #include "runtime/objects/Creation.h"
@@ -46,6 +47,28 @@ void tSurfaceOwner::resizeTo(int width, int height)
     tVisibleObject::resizeTo(width, height);
 }
 
+void tSurfaceOwner::controlChanged()
+{
+    if (auto changed = surfaceWindowHooks().changed)
+        changed(this);
+}
+
+namespace {
+
+void surfaceMade(tSurfaceOwner* owner)
+{
+    if (auto made = surfaceWindowHooks().made)
+        made(owner);
+}
+
+void surfaceGone(tSurfaceOwner* owner)
+{
+    if (auto gone = surfaceWindowHooks().gone)
+        gone(owner);
+}
+
+} // namespace
+
 tlogopage::tlogopage()
 {
     makeSurface(kPageWidth, kPageHeight);
@@ -54,6 +77,7 @@ tlogopage::tlogopage()
 tlogopage::~tlogopage()
 {
     removePage(this);
+    surfaceGone(this);
 }
 
 void tlogopage::AfterCreation()
@@ -62,16 +86,29 @@ void tlogopage::AfterCreation()
         return;
     registerContainerPrimitives(*this, true);
     addPage(this, name(), surface);
+    surfaceMade(this);
 }
 
 void tlogopage::KindCleanUp()
 {
     removePage(this);
+    surfaceGone(this);
 }
 
 tlogopane::tlogopane()
 {
     makeSurface(kPaneWidth, kPaneHeight);
+}
+
+void tlogopane::AfterCreation()
+{
+    if (isInstance())
+        surfaceMade(this);
+}
+
+void tlogopane::KindCleanUp()
+{
+    surfaceGone(this);
 }
 
 tSurface* surfaceOf(tlogoobject* object)

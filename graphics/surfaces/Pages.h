@@ -15,6 +15,8 @@ class tSurfaceOwner : public tVisibleObject {
 public:
     // The background takes the size; sizes it cannot have are erMinMax.
     void resizeTo(int width, int height) override;
+    // The window that shows the surface follows the mirror.
+    void controlChanged() override;
     std::shared_ptr<tSurface> surface;
 
 protected:
@@ -38,6 +40,8 @@ class tlogopane : public tcontainingcontrol, public tSurfaceOwner {
 public:
     tlogopane();
     const char* ClassName() const override { return "pane"; }
+    void AfterCreation() override;
+    void KindCleanUp() override;
 };
 
 // The surface of a page or pane, or nullptr.
