@@ -6,6 +6,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 #include <thread>
 
 namespace zembrio {
@@ -43,7 +46,26 @@ void runInGuiThread(const std::function<void()>& fn)
         fn();
         return;
     }
-    QMetaObject::invokeMethod(app, fn, Qt::BlockingQueuedConnection);
+    // Our own hand-over rather than Qt's blocking connection: what fn did is then visibly ordered before
+    // the caller goes on (also for the thread sanitizer), and an exception reaches the caller.
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false;
+    std::exception_ptr error;
+    QMetaObject::invokeMethod(app, [&] {
+        try {
+            fn();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        std::lock_guard guard(lock);
+        done = true;
+        ended.notify_one();
+    }, Qt::QueuedConnection);
+    std::unique_lock wait(lock);
+    ended.wait(wait, [&] { return done; });
+    if (error)
+        std::rethrow_exception(error);
 }
 
 void waitServingGuiRequests(const std::function<bool()>& done)

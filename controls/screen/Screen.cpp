@@ -205,6 +205,8 @@ void tgrScreen::followSurfaceSize()
     // Equal sizes end the exchange between the widget and the background.
     if (size() != wanted)
         resize(wanted);
+    // A hidden widget hears of its new size only when shown.
+    recentre();
 }
 
 void tgrScreen::resizeEvent(QResizeEvent* event)

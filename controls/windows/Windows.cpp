@@ -340,6 +340,12 @@ void tSplitwindow::pageListChanged()
 
 // --- the main window ---
 
+tpluginwindow::~tpluginwindow()
+{
+    if (mainWindowObject() == this)
+        setMainWindowObject(nullptr);
+}
+
 void tpluginwindow::AfterCreation()
 {
     tSplitwindow::AfterCreation();

@@ -70,6 +70,7 @@ private:
 // The main window: made once at start-up; it becomes the global main-window reference.
 class tpluginwindow : public tSplitwindow {
 public:
+    ~tpluginwindow() override;
     const char* ClassName() const override { return "mainwindow"; }
     void AfterCreation() override;
     void KindCleanUp() override;
