@@ -3,6 +3,7 @@
 #include "graphics/surfaces/Composition.h"
 #include "graphics/surfaces/SurfaceMouse.h"
 #include "graphics/surfaces/SurfaceWindow.h"
+#include "runtime/events/EventProcesses.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -122,7 +123,7 @@ void tgrScreen::paintEvent(QPaintEvent* event)
     m_sincePaint.restart();
 }
 
-void tgrScreen::deliver(QMouseEvent* event, int kind)
+bool tgrScreen::deliver(QMouseEvent* event, int kind)
 {
     const QPoint at = event->position().toPoint() - contentsRect().topLeft();
     tSurfaceMouse m;
@@ -132,7 +133,7 @@ void tgrScreen::deliver(QMouseEvent* event, int kind)
     m.buttons = buttonsOf(event->buttons());
     m.shift = shiftOf(event->modifiers());
     m.button = buttonOf(event->button());
-    deliverSurfaceMouse(*m_surface, m);
+    return deliverSurfaceMouse(*m_surface, m);
 }
 
 void tgrScreen::mousePressEvent(QMouseEvent* event)
@@ -152,9 +153,14 @@ void tgrScreen::mouseReleaseEvent(QMouseEvent* event)
     const bool wasPressed = (m_pressedButtons & button) != 0;
     m_pressedButtons &= ~button;
     deliver(event, tSurfaceMouse::release);
-    // A press and a release on the surface make a click.
-    if (wasPressed && rect().contains(event->position().toPoint()))
-        deliver(event, tSurfaceMouse::click);
+    // A press and a release on the surface make a click; one that no record takes is the surface's own.
+    if (wasPressed && rect().contains(event->position().toPoint()) && !deliver(event, tSurfaceMouse::click)
+        && m_owner && button == 1) {
+        tEventStart start;
+        start.object = m_owner;
+        start.event = Intern("\xB7onClick");
+        fireEvent(std::move(start));
+    }
 }
 
 void tgrScreen::leaveEvent(QEvent* event)

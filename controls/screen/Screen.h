@@ -59,7 +59,7 @@ private:
     struct tRepaintLink;
     void repaintRequested();
     void paintChanged();
-    void deliver(QMouseEvent* event, int kind);
+    bool deliver(QMouseEvent* event, int kind);
 
     std::shared_ptr<tSurface> m_surface;
     tlogoobject* m_owner;

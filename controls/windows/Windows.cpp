@@ -188,11 +188,14 @@ tSplitwindow::tSplitwindow()
 tSplitwindow::~tSplitwindow()
 {
     std::erase_if(pageWindows(), [this](const auto& entry) { return entry.second == this; });
-    if (m_form) {
-        TLogoWinCtl* form = m_form;
-        m_form = nullptr;
-        inGui([form] { delete form; });
-    }
+    dropForm();
+}
+
+void tSplitwindow::dropForm()
+{
+    // The GUI thread reads the pointer (child hosts): it is cleared there.
+    if (m_form)
+        inGui([this] { delete std::exchange(m_form, nullptr); });
 }
 
 void tSplitwindow::AfterCreation()
@@ -241,8 +244,7 @@ void tSplitwindow::KindCleanUp()
         std::lock_guard lock(m_shownLock);
         m_shown.reset();
     }
-    if (TLogoWinCtl* form = std::exchange(m_form, nullptr))
-        inGui([form] { delete form; });
+    dropForm();
 }
 
 void tSplitwindow::controlChanged()
@@ -288,6 +290,15 @@ void tSplitwindow::removePage(tlogopage* page)
     const size_t index = size_t(it - m_pages.begin());
     m_pages.erase(it);
     pageWindows().erase(page);
+    // A page freed without being erased (the runtime ends) only leaves the table.
+    if (!page->alive()) {
+        if (m_current == page) {
+            m_current = nullptr;
+            std::lock_guard lock(m_shownLock);
+            m_shown.reset();
+        }
+        return;
+    }
     if (m_current == page) {
         m_current = nullptr;
         {

@@ -56,6 +56,7 @@ protected:
     virtual void makeForm();
     // The form's mouse crossings fire the window's events; onClose runs when the user closes it.
     void wireForm(std::function<void()> onClose);
+    void dropForm();
     TLogoWinCtl* m_form = nullptr;
 
 private:

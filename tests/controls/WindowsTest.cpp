@@ -175,3 +175,30 @@ TEST_F(WindowsTest, WindowProcessesErasingAWindowWhileItsPageIsDrawnOn)
     serveUntil(idle, nullptr, 5000);
     EXPECT_EQ(windowNamed("win"), nullptr);
 }
+
+// A second window with two pages: clicks on the page shown reach that page's handler.
+TEST_F(WindowsTest, ClicksReachThePageTheWindowShows)
+{
+    ASSERT_EQ(w.run("new \"mainwindow []\n\nnew \"window [name second]\n\n"
+                    "ask \"second [(newpage \"p1) (newpage \"p2)]\n\n"
+                    "ask \"second'p1 [setevent \"onclick [print [p1 clicked]]]\n\n"
+                    "ask \"second'p2 [setevent \"onclick [print [p2 clicked]] "
+                    "setevent \"onhidepage [print [p2 hidden]]]")
+                  .error,
+              std::nullopt);
+    tSplitwindow* second = windowNamed("second");
+    ASSERT_TRUE(second && second->form());
+    second->form()->show();
+    auto click = [&] {
+        tgrScreen* shown = screenOfPage(current(second));
+        ASSERT_NE(shown, nullptr);
+        QTest::mouseClick(shown, Qt::LeftButton, {}, QPoint(20, 20));
+        serveUntil(idle, nullptr, 3000);
+    };
+    click();
+    std::string seen = w.output();
+    ASSERT_EQ(w.run("ask \"second [showpage \"p1]").error, std::nullopt);
+    click();
+    seen += w.output(); // all since the last run began
+    EXPECT_EQ(seen, "p2 clicked\np2 hidden\np1 clicked\n");
+}
