@@ -154,13 +154,15 @@ void tgrScreen::mouseReleaseEvent(QMouseEvent* event)
     m_pressedButtons &= ~button;
     deliver(event, tSurfaceMouse::release);
     // A press and a release on the surface make a click; one that no record takes is the surface's own.
-    if (wasPressed && rect().contains(event->position().toPoint()) && !deliver(event, tSurfaceMouse::click)
-        && m_owner && button == 1) {
-        tEventStart start;
-        start.object = m_owner;
-        start.event = Intern("\xB7onClick");
-        fireEvent(std::move(start));
-    }
+    if (!wasPressed || !rect().contains(event->position().toPoint()))
+        return;
+    const bool taken = deliver(event, tSurfaceMouse::click);
+    if (taken || !m_owner || button != 1)
+        return;
+    tEventStart start;
+    start.object = m_owner;
+    start.event = Intern("\xB7onClick");
+    fireEvent(std::move(start));
 }
 
 void tgrScreen::leaveEvent(QEvent* event)

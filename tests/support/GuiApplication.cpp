@@ -31,3 +31,10 @@ bool serveUntil(bool (*done)(void*), void* context, int milliseconds)
 }
 
 } // namespace zembrio::testing
+
+// The font configuration keeps what it loads until the program ends; the application object that loads
+// it is never destroyed (see controls/Application.h).
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
