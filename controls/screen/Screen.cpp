@@ -3,6 +3,7 @@
 #include "graphics/surfaces/Composition.h"
 #include "graphics/surfaces/SurfaceMouse.h"
 #include "graphics/surfaces/SurfaceWindow.h"
+#include "platform/GuiThread.h"
 #include "runtime/events/EventProcesses.h"
 
 #include <QHelpEvent>
@@ -10,15 +11,13 @@
 #include <QPainter>
 #include <QToolTip>
 
-#include <mutex>
 
 namespace zembrio {
 
-// The surface asks for repaints from any thread; the widget may be gone by then. The link is how a
-// request finds the widget, or finds that it has gone.
+// The surface asks for repaints from any thread; the widget may be gone when the request reaches the
+// GUI thread. The link is how a request finds the widget there, or finds that it has gone.
 struct tgrScreen::tRepaintLink {
-    std::mutex lock;
-    tgrScreen* screen = nullptr;
+    tgrScreen* screen = nullptr; // GUI thread
 };
 
 namespace {
@@ -59,12 +58,12 @@ tgrScreen::tgrScreen(std::shared_ptr<tSurface> surface, tlogoobject* owner, QWid
     m_link->screen = this;
     std::weak_ptr<tRepaintLink> link = m_link;
     m_surface->setRepaintRequest([link] {
-        const std::shared_ptr<tRepaintLink> l = link.lock();
-        if (!l)
-            return;
-        std::lock_guard lock(l->lock);
-        if (tgrScreen* s = l->screen)
-            QMetaObject::invokeMethod(s, [s] { s->repaintRequested(); }, Qt::QueuedConnection);
+        // The widget is looked for again in the GUI thread: it may be gone by then.
+        postToGuiThread([link] {
+            if (const std::shared_ptr<tRepaintLink> l = link.lock())
+                if (tgrScreen* s = l->screen)
+                    s->repaintRequested();
+        });
     });
     followSurfaceSize();
     // What changed before the widget existed would never ask again.
@@ -74,10 +73,7 @@ tgrScreen::tgrScreen(std::shared_ptr<tSurface> surface, tlogoobject* owner, QWid
 
 tgrScreen::~tgrScreen()
 {
-    {
-        std::lock_guard lock(m_link->lock);
-        m_link->screen = nullptr;
-    }
+    m_link->screen = nullptr;
     m_surface->setRepaintRequest({});
 }
 

@@ -212,24 +212,15 @@ tlogoobject* windowsPos(tArgs& a)
 
 // --- coordinates: window points are pixels of the page area ---
 
-tlogoobject* toScreen(tArgs& a)
+// toscreen (outward) and toobject.
+template <bool outward>
+tlogoobject* convertPoint(tArgs& a)
 {
     tSplitwindow& w = self(a);
     QPoint p = pointOf(a[0]);
     inGui([&] {
-        if (w.form())
-            p = w.form()->pageArea()->mapToGlobal(p);
-    });
-    return pointValue(p.x(), p.y());
-}
-
-tlogoobject* toObject(tArgs& a)
-{
-    tSplitwindow& w = self(a);
-    QPoint p = pointOf(a[0]);
-    inGui([&] {
-        if (w.form())
-            p = w.form()->pageArea()->mapFromGlobal(p);
+        if (QWidget* area = w.form() ? w.form()->pageArea() : nullptr)
+            p = outward ? area->mapToGlobal(p) : area->mapFromGlobal(p);
     });
     return pointValue(p.x(), p.y());
 }
@@ -288,8 +279,8 @@ constexpr tWindowPrimitive kPrimitives[] = {
     {"namepage", 1, false, namePage},
     {"pagelist", 0, false, pageList},
     {".windowspos", 1, false, windowsPos},
-    {"toscreen", 1, false, toScreen},
-    {"toobject", 1, false, toObject},
+    {"toscreen", 1, false, convertPoint<true>},
+    {"toobject", 1, false, convertPoint<false>},
     {"mousepos", 0, false, mousePos},
     {"setmousepos", 1, false, setMousePos},
     {"maximize", 0, false, ignored},

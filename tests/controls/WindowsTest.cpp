@@ -202,3 +202,28 @@ TEST_F(WindowsTest, ClicksReachThePageTheWindowShows)
     seen += w.output(); // all since the last run began
     EXPECT_EQ(seen, "p2 clicked\np2 hidden\np1 clicked\n");
 }
+
+tgrScreen* childScreen(QWidget* parent)
+{
+    for (QObject* child : parent->children())
+        if (auto* screen = dynamic_cast<tgrScreen*>(child))
+            return screen;
+    return nullptr;
+}
+
+TEST_F(WindowsTest, APaneIsShownOnThePageThatHoldsIt)
+{
+    ASSERT_EQ(w.run("new \"mainwindow []\n\nnew \"page [name p]\n\nask \"p [new \"pane [name q]]\n\n"
+                    "ask \"p'q [setapos [30 40] setsize [60 50]]")
+                  .error,
+              std::nullopt);
+    auto* main = dynamic_cast<tSplitwindow*>(mainWindowObject());
+    tgrScreen* page = screenOfPage(main->pages().front());
+    ASSERT_NE(page, nullptr);
+    tgrScreen* pane = childScreen(page);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->pos(), QPoint(30, 40));
+    EXPECT_EQ(pane->contentsRect().size(), QSize(60, 50));
+    ASSERT_EQ(w.run("ask \"p [eraseobject \"q]").error, std::nullopt);
+    EXPECT_EQ(childScreen(page), nullptr);
+}
