@@ -511,7 +511,10 @@ bool startWindowStartup(tmultiobject* window)
 tmultiobject* makeMainWindow(tProcessState& ps)
 {
     tMainLogoObject* main = mainObject();
-    tmultiobject* cls = main->child(Intern(primaryName("class", "mainwindow")));
+    const std::string className = primaryName("class", "mainwindow");
+    tmultiobject* cls = main->child(Intern(className));
+    if (!cls)
+        throw eLogoException(erIvalidPrototype, tValue(makeWord(className)).get());
     tListBuilder list;
     list.append(tValue(wordOfCode(PropertyRow(59).nameCode)).get());
     list.append(tValue(makeInt(0)).get());

@@ -32,10 +32,10 @@ bool serveUntil(bool (*done)(void*), void* context, int milliseconds)
 
 } // namespace zembrio::testing
 
-// The font configuration keeps what it loads until the program ends; the application object that loads
-// it is never destroyed (see controls/Application.h).
+// The font configuration and, on a display, the desktop bus connection keep what they load until the
+// program ends; the application object that loads them is never destroyed (see controls/Application.h).
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
 }
 
