@@ -227,3 +227,21 @@ TEST_F(WindowsTest, APaneIsShownOnThePageThatHoldsIt)
     ASSERT_EQ(w.run("ask \"p [eraseobject \"q]").error, std::nullopt);
     EXPECT_EQ(childScreen(page), nullptr);
 }
+
+TEST_F(WindowsTest, ThePointerEnteringAndLeavingAWindowFiresItsEvents)
+{
+    // Away from the pointer, so that showing it does not already count as entering.
+    ASSERT_EQ(w.run("new \"window [name win pos [700 600]]\n\n"
+                    "ask \"win [setevent \"onmouseenter [print \"in] setevent \"onmouseleave [print \"out]]")
+                  .error,
+              std::nullopt);
+    tSplitwindow* win = windowNamed("win");
+    ASSERT_TRUE(win && win->form());
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(win->form(), &enter);
+    serveUntil(idle, nullptr, 3000);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(win->form(), &leave);
+    serveUntil(idle, nullptr, 3000);
+    EXPECT_EQ(w.output(), "in\nout\n");
+}
