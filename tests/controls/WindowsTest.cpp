@@ -245,3 +245,20 @@ TEST_F(WindowsTest, ThePointerEnteringAndLeavingAWindowFiresItsEvents)
     serveUntil(idle, nullptr, 3000);
     EXPECT_EQ(w.output(), "in\nout\n");
 }
+
+TEST_F(WindowsTest, AWindowStartsItsStartupProcedureWhenItHasOne)
+{
+    ASSERT_EQ(w.run("new \"window [name win]").error, std::nullopt);
+    tSplitwindow* win = windowNamed("win");
+    globalLock().enter();
+    const bool withoutOne = startWindowStartup(win);
+    globalLock().leave();
+    EXPECT_FALSE(withoutOne);
+    ASSERT_EQ(w.run("to startup\nprint myname\nend").error, std::nullopt);
+    globalLock().enter();
+    const bool started = startWindowStartup(win);
+    globalLock().leave();
+    EXPECT_TRUE(started);
+    serveUntil(idle, nullptr, 3000);
+    EXPECT_EQ(w.output(), "win\n");
+}
