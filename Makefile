@@ -17,8 +17,9 @@ build-asan: deps
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZEMBRIO_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 
-# The thread sanitizer watches the process tests (threads under the interpreter lock). The GUI-thread
-# tests stay out: Qt is not built for it, so its hand-over synchronisation is invisible to the sanitizer.
+# The thread sanitizer watches the process tests (threads under the interpreter lock), and the window
+# tests whose processes draw and erase while the GUI thread paints: the hand-over to the GUI thread is
+# our own, so the sanitizer sees it even though Qt is not built for it.
 build-tsan: deps
 	cmake -S . -B build-tsan $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZEMBRIO_TSAN=ON

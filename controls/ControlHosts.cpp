@@ -8,7 +8,7 @@ namespace {
 std::atomic<tChildHostLookup> gLookup{nullptr};
 }
 
-void setChildHostLookup(tChildHostLookup lookup) { gLookup.store(lookup); }
+tChildHostLookup setChildHostLookup(tChildHostLookup lookup) { return gLookup.exchange(lookup); }
 
 QWidget* childHostOf(tlogoobject* container)
 {

@@ -12,7 +12,8 @@ class tlogoobject;
 
 // GUI thread only. The widget made when needed; nullptr when the container shows no children.
 using tChildHostLookup = QWidget* (*)(tlogoobject* container);
-void setChildHostLookup(tChildHostLookup lookup);
+// Answers the lookup it replaces, so that a test can put it back.
+tChildHostLookup setChildHostLookup(tChildHostLookup lookup);
 QWidget* childHostOf(tlogoobject* container);
 
 } // namespace zembrio

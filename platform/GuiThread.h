@@ -11,9 +11,14 @@ namespace zembrio {
 void adoptGuiThread();
 void releaseGuiThread();
 bool isGuiThread();
+// Whether a GUI thread has been adopted (runInGuiThread hands work over to it).
+bool guiThreadAdopted();
 
 // Runs fn in the GUI thread and waits for it; directly when called there or when there is no GUI thread.
 void runInGuiThread(const std::function<void()>& fn);
+// Runs fn in the GUI thread later, from any thread (directly when there is no GUI thread). The hand-over
+// goes through our own queue, so what the poster did is seen ordered before fn (also by the sanitizer).
+void postToGuiThread(std::function<void()> fn);
 
 // In the GUI thread: waits until done() holds, serving hand-overs meanwhile. Elsewhere: polls done().
 void waitServingGuiRequests(const std::function<bool()>& done);

@@ -15,7 +15,6 @@
 #include "core/values/ValueSettings.h"
 #include "core/values/ValuePools.h"
 #include "runtime/MainObj.h"
-#include "runtime/objects/MainWindowRef.h"
 #include "runtime/objects/ObjectNames.h"
 
 #include <utility>
@@ -175,9 +174,11 @@ bool tInstructionCollector::next(tProjectInstruction& instruction)
 void LoadProjectText(tProcessState& ps, std::string_view text, int32_t pieceElements,
                      const std::function<void(std::string_view)>* echo)
 {
+    // The text runs in the main object, where its definitions go too: the classes, objects and procedures
+    // it makes share one place, which is the place a saved project writes them back from. Pages it makes
+    // are shown in the main window all the same.
     tMainLogoObject* main = mainObject();
-    tmultiobject* window = mainWindowObject();
-    tScopedSetting<tlogoobject*> asWindow(ps.currentObject, window ? window : static_cast<tmultiobject*>(main));
+    tScopedSetting<tlogoobject*> asMain(ps.currentObject, static_cast<tmultiobject*>(main));
     const tObjectNumberingScope numbering; // "#n" counts the objects this load makes
     // An error can leave an output or a stop behind; whatever runs next must not see it.
     struct tClearSignals {

@@ -1,11 +1,9 @@
 // zembrio-run: runs a project text or a project container for the people who write and test projects.
 // Exit status: 0 when the project ran without a reported error, 1 after a reported error, 2 for a usage
 // or file problem, 3 when --timeout stopped the project.
+#include "controls/Application.h"
 #include "graphics/surfaces/CurrentPage.h"
-#include "platform/GuiThread.h"
 #include "shell/RunProjectFile.h"
-
-#include <QGuiApplication>
 
 #include <chrono>
 #include <cerrno>
@@ -18,9 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 using namespace zembrio;
 
@@ -181,16 +177,6 @@ bool writeSnapshots(const tOptions& options)
     return ok;
 }
 
-// The window system wants a private runtime folder; a plain terminal session may not have one.
-void ensureRuntimeDirectory()
-{
-    if (std::getenv("XDG_RUNTIME_DIR"))
-        return;
-    const std::string folder = "/tmp/zembrio-runtime-" + std::to_string(getuid());
-    mkdir(folder.c_str(), 0700);
-    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -199,16 +185,10 @@ int main(int argc, char** argv)
     bool snapshotsWritten = true;
     if (!options.snapshot.empty())
         options.run.atEnd = [&options, &snapshotsWritten] { snapshotsWritten = writeSnapshots(options); };
-    // Without a display (or when asked) windows go to the offscreen platform.
-    if (options.headless || !std::getenv("DISPLAY"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ensureRuntimeDirectory();
     static int qtArgc = 1; // our options are not Qt's; Qt keeps a reference to it
     // Never destroyed: the offscreen platform's font database loads the whole font configuration in its
     // destructor, which would cost more than the start-up of a short project, and nothing needs it at exit.
-    static QGuiApplication* app = new QGuiApplication(qtArgc, argv);
-    (void)app;
-    adoptGuiThread();
+    makeApplication(qtArgc, argv, options.headless);
     // A process that cannot notice the stop (blocked in a write to a full pipe, busy inside one long
     // primitive) must not keep the program from ending at its time-out.
     std::optional<tWatchdog> watchdog;

@@ -2,13 +2,11 @@
 // says) and runs it until no process is left. Until the main window shows printed text, it goes to
 // standard output. Exit status: 0 when the project ran without a reported error, 1 after a reported error,
 // 2 when the project file cannot be read.
-#include "platform/GuiThread.h"
+#include "controls/Application.h"
 #include "shell/RunProjectFile.h"
 #include "shell/StartMode.h"
 #include "shell/StartupState.h"
 #include "shell/project/Startup.h"
-
-#include <QGuiApplication>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,12 +15,8 @@ int main(int argc, char** argv)
 {
     using namespace zembrio;
     initialiseStartup(argc, argv);
-    if (!std::getenv("DISPLAY"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int qtArgc = 1; // the arguments are the start mode's, not Qt's
-    static QGuiApplication* app = new QGuiApplication(qtArgc, argv);
-    (void)app;
-    adoptGuiThread();
+    static int qtArgc = 1; // the arguments are the start mode's (a window handle, a path), not Qt's
+    makeApplication(qtArgc, argv, false);
     tRunRequest request;
     request.path = startupProjectReference();
     request.printToStandardOutput = true;

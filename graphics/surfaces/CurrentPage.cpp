@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 namespace zembrio {
@@ -19,6 +20,7 @@ struct tPageEntry {
 
 std::mutex gPagesLock;
 std::vector<tPageEntry> gPages; // creation order
+std::atomic<tCurrentPageLookup> gCurrentLookup{nullptr};
 
 } // namespace
 
@@ -34,8 +36,16 @@ void removePage(const void* page)
     std::erase_if(gPages, [page](const tPageEntry& e) { return e.page == page; });
 }
 
+void setCurrentPageLookup(tCurrentPageLookup lookup)
+{
+    gCurrentLookup.store(lookup);
+}
+
 std::shared_ptr<tSurface> currentPage()
 {
+    if (const tCurrentPageLookup lookup = gCurrentLookup.load())
+        if (std::shared_ptr<tSurface> shown = lookup())
+            return shown;
     std::lock_guard lock(gPagesLock);
     return gPages.empty() ? nullptr : gPages.back().named.surface;
 }

@@ -1,6 +1,5 @@
 // The pages a project has made, for whoever shows or writes them without going through the object model
-// (the snapshot of zembrio-run). Until the main window shows pages, the current page is the page made
-// last that still exists.
+// (the snapshot of zembrio-run).
 #pragma once
 
 #include "graphics/surfaces/Surface.h"
@@ -18,8 +17,12 @@ struct tNamedSurface {
 
 void addPage(const void* page, std::string name, std::shared_ptr<tSurface> surface);
 void removePage(const void* page);
-// The current page, or nullptr when there is none.
+// The current page, or nullptr when there is none: the main window's when one is installed and has a
+// current page, else the page made last.
 std::shared_ptr<tSurface> currentPage();
+// Installed by the windows: the surface of the main window's current page, or nullptr.
+using tCurrentPageLookup = std::shared_ptr<tSurface> (*)();
+void setCurrentPageLookup(tCurrentPageLookup lookup);
 // Every page in the order they were made.
 std::vector<tNamedSurface> allPages();
 

@@ -14,6 +14,7 @@
 #include "graphics/surfaces/CurrentPage.h"
 #include "graphics/surfaces/SurfaceInputs.h"
 #include "graphics/surfaces/SurfaceUndo.h"
+#include "graphics/surfaces/SurfaceWindow.h"
 #include "runtime/MainObj.h"
 #include "runtime/events/EventProcesses.h"
 #include "runtime/objects/ControlClasses.h"
@@ -50,6 +51,28 @@ void tSurfaceOwner::resizeTo(int width, int height)
     tVisibleObject::resizeTo(width, height);
 }
 
+void tSurfaceOwner::controlChanged()
+{
+    if (auto changed = surfaceWindowHooks().changed)
+        changed(this);
+}
+
+namespace {
+
+void surfaceMade(tSurfaceOwner* owner)
+{
+    if (auto made = surfaceWindowHooks().made)
+        made(owner);
+}
+
+void surfaceGone(tSurfaceOwner* owner)
+{
+    if (auto gone = surfaceWindowHooks().gone)
+        gone(owner);
+}
+
+} // namespace
+
 tlogopage::tlogopage()
 {
     makeSurface(kPageWidth, kPageHeight);
@@ -59,6 +82,7 @@ tlogopage::~tlogopage()
 {
     removePage(this);
     forgetUndo(surface.get());
+    surfaceGone(this);
 }
 
 void tlogopage::AfterCreation()
@@ -67,11 +91,13 @@ void tlogopage::AfterCreation()
         return;
     registerContainerPrimitives(*this, true);
     addPage(this, name(), surface);
+    surfaceMade(this);
 }
 
 void tlogopage::KindCleanUp()
 {
     removePage(this);
+    surfaceGone(this);
 }
 
 tlogopane::tlogopane()
@@ -86,8 +112,15 @@ tlogopane::~tlogopane()
 
 void tlogopane::AfterCreation()
 {
-    if (isInstance())
+    if (isInstance()) {
         applyPaneBackground(this);
+        surfaceMade(this);
+    }
+}
+
+void tlogopane::KindCleanUp()
+{
+    surfaceGone(this);
 }
 
 tSurface* surfaceOf(tlogoobject* object)

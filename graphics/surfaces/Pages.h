@@ -16,6 +16,8 @@ class tSurfaceOwner : public tVisibleObject {
 public:
     // The background takes the size; sizes it cannot have are erMinMax.
     void resizeTo(int width, int height) override;
+    // The window that shows the surface follows the mirror.
+    void controlChanged() override;
     std::shared_ptr<tSurface> surface;
     bool bgColourGiven = false; // the background colour was set (a pane's creation list, say)
 
@@ -42,6 +44,7 @@ public:
     ~tlogopane() override;
     const char* ClassName() const override { return "pane"; }
     void AfterCreation() override;
+    void KindCleanUp() override;
 };
 
 // Primitives and properties of both surface classes that live in other files: each file registers a

@@ -45,7 +45,7 @@ void tKeyMenuTable::set(tmultiobject* object, tlogoobject* list, std::vector<tKe
         return;
     }
     for (tKeyListEntry& e : entries)
-        m_entries.push_back({object, e.key, std::move(e.instructions)});
+        m_entries.push_back({object, object->name(), e.key, std::move(e.instructions)});
     m_lists[object] = tValue(list->Clone());
 }
 
@@ -70,6 +70,17 @@ std::vector<tKeyMenuEntry> tKeyMenuTable::lookup(const tKeyDescriptor& key) cons
     for (const tKeyMenuEntry& e : m_entries)
         if (keyMenuMatches(e.key, key))
             out.push_back(e);
+    return out;
+}
+
+std::vector<std::pair<tmultiobject*, std::string>> tKeyMenuTable::matchingObjects(const tKeyDescriptor& key) const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<std::pair<tmultiobject*, std::string>> out;
+    for (const tKeyMenuEntry& e : m_entries)
+        if (keyMenuMatches(e.key, key)
+            && std::none_of(out.begin(), out.end(), [&](const auto& o) { return o.first == e.object; }))
+            out.emplace_back(e.object, e.objectName);
     return out;
 }
 

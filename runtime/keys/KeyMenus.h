@@ -5,6 +5,8 @@
 #include "runtime/keys/KeyNames.h"
 
 #include <mutex>
+#include <string>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -14,6 +16,7 @@ class tmultiobject;
 
 struct tKeyMenuEntry {
     tmultiobject* object = nullptr; // not counted: an object leaves the table when it is destroyed
+    std::string objectName;         // as it was when the menu was set (for the process's name)
     tKeyDescriptor key;
     tValue instructions;
 };
@@ -32,6 +35,9 @@ public:
     // (releases too); the others when the special-key number, the release and the modifier flags agree
     // and, for character keys, the characters.
     std::vector<tKeyMenuEntry> lookup(const tKeyDescriptor& key) const;
+    // The same without the instructions, for the GUI thread (which never touches Logo values): the
+    // objects of the matching entries with their names, each object once, in table order.
+    std::vector<std::pair<tmultiobject*, std::string>> matchingObjects(const tKeyDescriptor& key) const;
     bool empty() const;
 
 private:

@@ -56,7 +56,7 @@ void stopProcessesRunningAs(tmultiobject* object)
     }
     if (tProcessState* ps = currentProcess()) {
         forgetIn(*ps, object);
-        if (ps->currentObject == object) {
+        if (ps->currentObject == object && !ps->ownObjectGone) {
             ps->ownObjectGone = true;
             ps->keptAlive.emplace_back(object); // its procedures may still be running in this process
         }
@@ -85,6 +85,9 @@ void destroyObject(tmultiobject* object, bool runProcedure)
     if (!object->alive())
         return;
     object->KindCleanUp();
+    // While the kind let go of its widgets, the GUI thread may have fired events on the object (a mouse
+    // entering its window, say): those processes go too, before they can run as a freed object.
+    stopProcessesRunningAs(object);
     // Dependents through class or place go with it; the others only lose a behaviour.
     const std::vector<tmultiobject*> dependents = object->dependents();
     for (tmultiobject* d : dependents) {

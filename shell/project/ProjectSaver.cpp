@@ -174,7 +174,14 @@ void tSaver::writePairs(tmultiobject* o, std::string& out, std::vector<std::stri
             for (const auto& [r, text] : properties)
                 if (PropertyRow(r).nameCode == PropertyRow(row).nameCode)
                     return;
-            tlogoobject* current = property->Value();
+            // A property that has no value now (a window without pages has no current page) is not
+            // written: loading it back could only fail.
+            tlogoobject* current = nullptr;
+            try {
+                current = property->Value();
+            } catch (const eLogoException&) {
+                return;
+            }
             // A picture the object chose not to save is left out: [] is no picture to load.
             const auto* list = valueCast<tLogoList>(current);
             if (isPictureRow(row) && list && !list->first())

@@ -21,12 +21,16 @@ namespace {
 class ButtonsProcessesTest : public ::testing::Test {
 protected:
     tRuntimeWorld w;
+    tChildHostLookup windowsLookup = nullptr;
 
+    // Without a GUI thread and without widgets: the buttons are objects only.
     void SetUp() override
     {
         releaseGuiThread();
-        setChildHostLookup(nullptr);
+        windowsLookup = setChildHostLookup(nullptr);
     }
+
+    void TearDown() override { setChildHostLookup(windowsLookup); }
 
     static bool quiet()
     {

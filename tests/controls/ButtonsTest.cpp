@@ -14,6 +14,7 @@
 #include "runtime/processes/LogoProcess.h"
 #include "shell/StartupState.h"
 #include "tests/support/Eventually.h"
+#include "tests/support/GuiApplication.h"
 #include "tests/support/RuntimeWorld.h"
 
 #include <QApplication>
@@ -31,28 +32,7 @@
 using namespace zembrio;
 using namespace zembrio::testing;
 
-// The font library keeps caches for the life of the process that the widgets' first text fills; the leak
-// checker would count them.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig\n";
-}
-
 namespace {
-
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "test_controls";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto* a = new QApplication(argc, argv);
-        QApplication::setStyle("Fusion");
-        return a;
-    }();
-    return *app;
-}
 
 QWidget* gHost = nullptr;
 
@@ -61,10 +41,11 @@ protected:
     tRuntimeWorld w;
     std::unique_ptr<QWidget> window;
     QWidget* host = nullptr; // inside the window, as a page's surface is
+    tChildHostLookup windowsLookup = nullptr;
 
     void SetUp() override
     {
-        application();
+        guiApplication();
         adoptGuiThread();
         window = std::make_unique<QWidget>();
         window->resize(400, 300);
@@ -72,14 +53,14 @@ protected:
         host->resize(400, 300);
         window->show();
         gHost = host;
-        setChildHostLookup([](tlogoobject*) { return gHost; });
+        windowsLookup = setChildHostLookup([](tlogoobject*) { return gHost; });
     }
 
     void TearDown() override
     {
         endToolMode();
         settle();
-        setChildHostLookup(nullptr);
+        setChildHostLookup(windowsLookup);
         gHost = nullptr;
         window.reset();
         releaseGuiThread();

@@ -346,12 +346,12 @@ TEST(ProjectLoad, AnotherLanguageRestartsTheRuntime)
 TEST(ProjectLoad, ResetErasesWhatTheMainWindowHolds)
 {
     tRuntimeWorld w;
-    // A stand-in for the main window: an instance of the class the reset keeps.
-    ASSERT_FALSE(w.run("newclass \"page \"mainwindow []\n\nnew \"mainwindow [name window]").error);
-    tmultiobject* window = w.main().child(Intern("window"));
+    ASSERT_FALSE(w.run("new \"mainwindow [name mw]").error);
+    tmultiobject* window = w.main().child(Intern("mw"));
     ASSERT_NE(window, nullptr);
     setMainWindowObject(window);
-    putOnClipboard(".new. [] [132 inside]\n");
+    // What the project puts into the window must go with a reset, or the second load clashes with it.
+    putOnClipboard("ask \"mw [.new. [] [132 inside]]\n");
     for (int load = 0; load < 2; ++load) {
         ASSERT_FALSE(w.run("loadproject \"clipboard").error);
         EXPECT_EQ(w.reports(), std::vector<std::string>{});

@@ -1,0 +1,75 @@
+// The widget that shows a page or a pane: it paints the composed picture of what changed, at most about
+// sixty times a second however fast processes draw, hands the mouse to the surface, shows the hint of
+// what lies under the pointer, and can keep itself centred in its parent. GUI thread only.
+#pragma once
+
+#include "graphics/surfaces/Surface.h"
+
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QTimer>
+
+#include <memory>
+
+namespace zembrio {
+
+class tlogoobject;
+
+class tgrScreen : public QFrame {
+public:
+    // Style flags: a border (with kSizingFrame a sizing frame instead), a caption, and a fixed-size
+    // background that keeps its size when the widget is resized.
+    static constexpr int kBorder = 1, kCaption = 2, kSizingFrame = 4, kFixedSize = 8;
+    // Repaints wait at least this long after the last one.
+    static constexpr int kPaintIntervalMs = 16;
+
+    // owner: the page or pane (not counted; the widget goes before it does).
+    tgrScreen(std::shared_ptr<tSurface> surface, tlogoobject* owner, QWidget* parent, int style = 0);
+    ~tgrScreen() override;
+
+    tSurface& surface() { return *m_surface; }
+    const std::shared_ptr<tSurface>& sharedSurface() const { return m_surface; }
+    tlogoobject* owner() const { return m_owner; }
+    int style() const { return m_style; }
+
+    // Keeps the widget centred in its parent whenever either changes size.
+    void setCentred(bool on);
+    bool centred() const { return m_centred; }
+    void recentre();
+    // The widget takes the surface's size (plus its frame); nothing when it has it already.
+    void followSurfaceSize();
+
+    // Paints done so far (for the paint counter and the tests).
+    int paintCount() const { return m_paints; }
+
+    // Called when a resize of the widget (a sizing frame, say) should resize the background too; without
+    // one the background keeps its size.
+    std::function<void(int width, int height)> onUserResize;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    struct tRepaintLink;
+    void repaintRequested();
+    void paintChanged();
+    bool deliver(QMouseEvent* event, int kind);
+
+    std::shared_ptr<tSurface> m_surface;
+    tlogoobject* m_owner;
+    int m_style;
+    bool m_centred = false;
+    int m_paints = 0;
+    int m_pressedButtons = 0;
+    std::shared_ptr<tRepaintLink> m_link;
+    QElapsedTimer m_sincePaint;
+    QTimer m_throttle;
+};
+
+} // namespace zembrio
