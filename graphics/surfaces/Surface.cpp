@@ -1,5 +1,7 @@
 #include "graphics/surfaces/Surface.h"
 
+#include "graphics/surfaces/ObjectList.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -107,7 +109,7 @@ tColour pixelToColour(uint32_t pixel)
 
 tSurface::tSurface(int width, int height)
     : m_image(width, height, QImage::Format_RGB32), m_width(width), m_height(height), m_originX(width / 2),
-      m_originY(height / 2)
+      m_originY(height / 2), m_objects(std::make_shared<tObjectList>(*this))
 {
     m_image.fill(colourToPixel(bgColour.load()));
 }

@@ -12,9 +12,12 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 namespace zembrio {
+
+class tObjectList;
 
 // Halves away from zero: every real coordinate, size or length becomes a pixel this way.
 int roundHalfAway(double x);
@@ -85,6 +88,11 @@ public:
     QImage copy();
     // A copy of part of the bitmap; the rectangle must lie inside it.
     QImage copy(tPixelRect r);
+    // The bitmap itself, for drawing that holds canvasLock() across many steps (turtle moves, painting).
+    QImage& imageLocked() { return m_image; }
+
+    // The records that float above the background (graphics/surfaces/ObjectList.h).
+    tObjectList& objects() { return *m_objects; }
 
     // Marks a rectangle to be painted again (an object moved over the background, say).
     void invalidate(tPixelRect r);
@@ -109,6 +117,7 @@ private:
     std::function<void()> m_repaintRequest; // under m_changedLock
     mutable std::mutex m_mouseLock;
     tSurfaceMouse m_mouse;
+    std::shared_ptr<tObjectList> m_objects; // detaches its records when the surface goes
 };
 
 // Whether a background of that size can be made.
