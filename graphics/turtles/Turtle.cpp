@@ -407,24 +407,35 @@ void tLogoTurtleParams::drawSegment(QImage& image, const tSegment& segment, tPix
             auto* p = reinterpret_cast<uint32_t*>(image.scanLine(int(py))) + px;
             *p = xorPen ? (*p ^ bits) | 0xFF000000u : argb;
         }
-    } else {
+    } else if (!xorPen) {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setClipRect(QRect(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top));
-        if (xorPen)
-            p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
         p.setPen(QPen(QColor::fromRgb(argb), width, penStyleOf(pen.pattern), Qt::RoundCap, Qt::RoundJoin));
         p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
-        p.end();
-        if (xorPen) {
-            // The raster operation reverses the alpha bits too; the bitmap keeps them set.
-            const tPixelRect box = grown({std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1}, width);
-            const int l = std::max(box.left, clip.left), r = std::min(box.right, clip.right);
-            for (int yy = std::max(box.top, clip.top); yy < std::min(box.bottom, clip.bottom); ++yy) {
-                auto* row = reinterpret_cast<uint32_t*>(image.scanLine(yy));
-                for (int xx = l; xx < r; ++xx)
-                    row[xx] |= 0xFF000000u;
-            }
+    } else {
+        // The painter draws the line's shape into a mask; every pixel of it is reversed once.
+        tPixelRect box = grown({std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1}, width);
+        box = {std::max(box.left, clip.left), std::max(box.top, clip.top), std::min(box.right, clip.right),
+               std::min(box.bottom, clip.bottom)};
+        if (box.empty())
+            return;
+        QImage mask(box.right - box.left, box.bottom - box.top, QImage::Format_Alpha8);
+        mask.fill(0);
+        {
+            QPainter p(&mask);
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.translate(-box.left, -box.top);
+            p.setPen(QPen(QColor(0, 0, 0, 255), width, penStyleOf(pen.pattern), Qt::RoundCap, Qt::RoundJoin));
+            p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+        }
+        const uint32_t bits = argb & 0xFFFFFF;
+        for (int yy = box.top; yy < box.bottom; ++yy) {
+            const uchar* m = mask.constScanLine(yy - box.top);
+            auto* row = reinterpret_cast<uint32_t*>(image.scanLine(yy));
+            for (int xx = box.left; xx < box.right; ++xx)
+                if (m[xx - box.left])
+                    row[xx] ^= bits;
         }
     }
     touched.unite(grown({std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1}, width / 2 + 3));

@@ -249,15 +249,27 @@ void moveWithStyle(tTurtle& t, double tx, double ty)
     moveTurtle(t, tx, ty, style, {});
 }
 
+// cos and sin of the direction angle; a heading on an axis moves along it exactly.
+std::pair<double, double> directionOf(double heading)
+{
+    const double theta = (90 - heading) * kDegree;
+    double c = std::cos(theta), sn = std::sin(theta);
+    if (std::fabs(sn) == 1)
+        c = 0;
+    if (std::fabs(c) == 1)
+        sn = 0;
+    return {c, sn};
+}
+
 void forwardBy(tTurtle& t, double d, bool backwards)
 {
     double tx, ty;
     uint8_t style;
     {
         tLocked l(t);
-        const double theta = (90 - l.r.heading) * kDegree;
-        tx = l.r.x + d * std::cos(theta);
-        ty = l.r.y - d * std::sin(theta);
+        const auto [c, sn] = directionOf(l.r.heading);
+        tx = l.r.x + d * c;
+        ty = l.r.y - d * sn;
         style = l.r.rangeStyle;
     }
     if (!std::isfinite(tx) || !std::isfinite(ty))
