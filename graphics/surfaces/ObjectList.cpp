@@ -59,6 +59,8 @@ void tObjectList::remove(tSurfaceRecord* record)
             m_hovered.reset();
         if (m_captured.get() == record)
             m_captured.reset();
+        if (m_released.get() == record)
+            m_released.reset();
     }
     m_surface.invalidate(keep->bounds());
 }
@@ -172,6 +174,7 @@ void tObjectList::detachAll()
     m_records.clear();
     m_hovered.reset();
     m_captured.reset();
+    m_released.reset();
 }
 
 bool tObjectList::route(const tSurfaceMouse& e)
@@ -205,12 +208,14 @@ bool tObjectList::route(const tSurfaceMouse& e)
             break;
         case tSurfaceMouse::release:
             target = m_captured;
+            m_released = m_captured;
             if (!(e.shift & 7))
                 m_captured.reset();
             break;
         case tSurfaceMouse::click:
             // Without a captured record under the pointer it is a click of the surface itself.
-            target = hit && hit == m_captured ? hit : nullptr;
+            target = hit && (hit == m_captured || hit == m_released) ? hit : nullptr;
+            m_released.reset();
             break;
         case tSurfaceMouse::leave:
             left = m_hovered;

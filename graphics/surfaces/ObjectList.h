@@ -111,6 +111,7 @@ private:
     mutable std::mutex m_lock;
     std::vector<tRecordRef> m_records;
     tRecordRef m_hovered, m_captured;
+    tRecordRef m_released; // the click that follows a release goes to it
     bool m_pointerInside = false;
 };
 
