@@ -88,7 +88,7 @@ print .objects
 stopall)");
     EXPECT_EQ(r.error, std::nullopt) << r.message;
     // The built-in classes come first.
-    EXPECT_TRUE(r.output == "page pane worker\n" || r.output == "page pane worker w5\n") << r.output;
+    EXPECT_TRUE(r.output == "page pane turtle worker\n" || r.output == "page pane turtle worker w5\n") << r.output;
     for (const std::string& report : w.reports())
         ADD_FAILURE() << report;
 }
