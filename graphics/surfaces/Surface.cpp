@@ -22,7 +22,9 @@ int64_t roundDiv(int64_t i, int64_t d, int64_t n)
     return int64_t(a >= 0 ? (2 * a + n) / (2 * n) : -((-2 * a + n) / (2 * n)));
 }
 
-Qt::PenStyle penStyle(int pattern)
+} // namespace
+
+Qt::PenStyle penStyleOfPattern(int pattern)
 {
     switch (pattern) {
     case 1: return Qt::DashLine;
@@ -34,7 +36,6 @@ Qt::PenStyle penStyle(int pattern)
     }
 }
 
-// Cuts the segment to the box (Liang-Barsky); false when nothing of it is inside.
 bool clipSegment(double& x1, double& y1, double& x2, double& y2, double minX, double minY, double maxX,
                  double maxY)
 {
@@ -63,8 +64,6 @@ bool clipSegment(double& x1, double& y1, double& x2, double& y2, double minX, do
     y2 = oy + t1 * dy;
     return true;
 }
-
-} // namespace
 
 int roundHalfAway(double x)
 {
@@ -278,7 +277,7 @@ void tSurface::line(int x1, int y1, int x2, int y2)
         if (clipSegment(ax, ay, bx, by, -margin, -margin, m_image.width() + margin, m_image.height() + margin)) {
             QPainter p(&m_image);
             p.setRenderHint(QPainter::Antialiasing, false);
-            p.setPen(QPen(QColor::fromRgb(argb), width, penStyle(pattern), Qt::RoundCap, Qt::RoundJoin));
+            p.setPen(QPen(QColor::fromRgb(argb), width, penStyleOfPattern(pattern), Qt::RoundCap, Qt::RoundJoin));
             p.drawLine(QPointF(ax, ay), QPointF(bx, by));
         }
     }
@@ -304,7 +303,7 @@ void tSurface::rectangle(tPixelRect r, bool filled)
     } else if (pattern != kPatternNone && !r.empty()) {
         QPainter p(&m_image);
         p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(QPen(QColor::fromRgb(argb), w, penStyle(pattern), Qt::SquareCap, Qt::MiterJoin));
+        p.setPen(QPen(QColor::fromRgb(argb), w, penStyleOfPattern(pattern), Qt::SquareCap, Qt::MiterJoin));
         p.drawRect(QRectF(r.left + w / 2.0, r.top + w / 2.0, double(r.right) - r.left - w, double(r.bottom) - r.top - w));
     }
     touched(r);
@@ -325,7 +324,7 @@ void tSurface::ellipse(tPixelRect r, bool filled)
         p.setBrush(QColor::fromRgb(argb));
         p.drawEllipse(QRectF(r.left, r.top, double(r.right) - r.left, double(r.bottom) - r.top));
     } else if (pattern != kPatternNone) {
-        p.setPen(QPen(QColor::fromRgb(argb), w, penStyle(pattern), Qt::RoundCap, Qt::RoundJoin));
+        p.setPen(QPen(QColor::fromRgb(argb), w, penStyleOfPattern(pattern), Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QRectF(r.left + w / 2.0, r.top + w / 2.0, double(r.right) - r.left - w, double(r.bottom) - r.top - w));
     }

@@ -120,6 +120,12 @@ private:
     std::shared_ptr<tObjectList> m_objects; // detaches its records when the surface goes
 };
 
+// The pen style of a line pattern (0 ... 6).
+Qt::PenStyle penStyleOfPattern(int pattern);
+// Cuts the segment to the box (Liang-Barsky); false when nothing of it is inside.
+bool clipSegment(double& x1, double& y1, double& x2, double& y2, double minX, double minY, double maxX,
+                 double maxY);
+
 // Whether a background of that size can be made.
 bool validSurfaceSize(int64_t width, int64_t height);
 

@@ -37,51 +37,6 @@ tTurtleSink& turtleSink()
     return sink;
 }
 
-Qt::PenStyle penStyleOf(int pattern)
-{
-    switch (pattern) {
-    case 1: return Qt::DashLine;
-    case 2: return Qt::DotLine;
-    case 3: return Qt::DashDotLine;
-    case 4: return Qt::DashDotDotLine;
-    case 6: return Qt::NoPen;
-    default: return Qt::SolidLine;
-    }
-}
-
-// Liang-Barsky: false when nothing of the segment lies in the box.
-bool clipToBox(tSegment& s, double minX, double minY, double maxX, double maxY)
-{
-    double t0 = 0, t1 = 1;
-    const double dx = s.x2 - s.x1, dy = s.y2 - s.y1;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {s.x1 - minX, maxX - s.x1, s.y1 - minY, maxY - s.y1};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0)
-                return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1)
-            return false;
-    }
-    const double x1 = s.x1, y1 = s.y1;
-    if (t1 < 1) {
-        s.x2 = x1 + t1 * dx;
-        s.y2 = y1 + t1 * dy;
-    }
-    if (t0 > 0) {
-        s.x1 = x1 + t0 * dx;
-        s.y1 = y1 + t0 * dy;
-    }
-    return true;
-}
-
 // The pixels where drawing may land: the range (right and bottom included) inside the bitmap.
 tPixelRect clipRect(const tLogoTurtleParams& t, const QImage& image)
 {
@@ -387,7 +342,7 @@ void tLogoTurtleParams::drawSegment(QImage& image, const tSegment& segment, tPix
     const int width = std::max(pen.width, 1);
     tSegment c = segment;
     const double margin = width + 2.0;
-    if (!clipToBox(c, clip.left - margin, clip.top - margin, clip.right + margin, clip.bottom + margin))
+    if (!clipSegment(c.x1, c.y1, c.x2, c.y2, clip.left - margin, clip.top - margin, clip.right + margin, clip.bottom + margin))
         return;
     const int x1 = roundHalfAway(c.x1), y1 = roundHalfAway(c.y1);
     const int x2 = roundHalfAway(c.x2), y2 = roundHalfAway(c.y2);
@@ -411,7 +366,7 @@ void tLogoTurtleParams::drawSegment(QImage& image, const tSegment& segment, tPix
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setClipRect(QRect(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top));
-        p.setPen(QPen(QColor::fromRgb(argb), width, penStyleOf(pen.pattern), Qt::RoundCap, Qt::RoundJoin));
+        p.setPen(QPen(QColor::fromRgb(argb), width, penStyleOfPattern(pen.pattern), Qt::RoundCap, Qt::RoundJoin));
         p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
     } else {
         // The painter draws the line's shape into a mask; every pixel of it is reversed once.
@@ -426,7 +381,7 @@ void tLogoTurtleParams::drawSegment(QImage& image, const tSegment& segment, tPix
             QPainter p(&mask);
             p.setRenderHint(QPainter::Antialiasing, false);
             p.translate(-box.left, -box.top);
-            p.setPen(QPen(QColor(0, 0, 0, 255), width, penStyleOf(pen.pattern), Qt::RoundCap, Qt::RoundJoin));
+            p.setPen(QPen(QColor(0, 0, 0, 255), width, penStyleOfPattern(pen.pattern), Qt::RoundCap, Qt::RoundJoin));
             p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
         }
         const uint32_t bits = argb & 0xFFFFFF;

@@ -1053,11 +1053,7 @@ Qt::BrushStyle brushStyleOf(int pattern)
 
 QPen turtlePen(const tLogoTurtleParams& r)
 {
-    if (r.pen.pattern == 6)
-        return Qt::NoPen;
-    QPen pen(QColor::fromRgb(colourToPixel(r.pen.colour)), std::max(1, r.pen.width));
-    pen.setStyle(r.pen.pattern == 1 ? Qt::DashLine : r.pen.pattern == 2 ? Qt::DotLine : r.pen.pattern == 3 ? Qt::DashDotLine : r.pen.pattern == 4 ? Qt::DashDotDotLine : Qt::SolidLine);
-    return pen;
+    return QPen(QColor::fromRgb(colourToPixel(r.pen.colour)), std::max(1, r.pen.width), penStyleOfPattern(r.pen.pattern));
 }
 
 template <bool filled>

@@ -19,6 +19,26 @@ namespace {
 
 // --- range walks ---
 
+// Where the walk from p towards t leaves the range: the parameter along the segment and the edge, per
+// axis (2 when that axis stays inside).
+struct tExit {
+    double tauX = 2, tauY = 2, ex = 0, ey = 0;
+};
+
+tExit exitOf(double px, double py, double tx, double ty, const tRangeBox& r)
+{
+    tExit e;
+    if (tx < r.minX || tx > r.maxX) {
+        e.ex = tx < r.minX ? r.minX : r.maxX;
+        e.tauX = (e.ex - px) / (tx - px);
+    }
+    if (ty < r.minY || ty > r.maxY) {
+        e.ey = ty < r.minY ? r.minY : r.maxY;
+        e.tauY = (e.ey - py) / (ty - py);
+    }
+    return e;
+}
+
 // The walk as the rules state it: one exit point, one jump or mirror at a time.
 tWalk wrapLongWay(double px, double py, double tx, double ty, const tRangeBox& r)
 {
@@ -26,15 +46,7 @@ tWalk wrapLongWay(double px, double py, double tx, double ty, const tRangeBox& r
     const double sx = r.maxX - r.minX - 1, sy = r.maxY - r.minY - 1;
     while (tx < r.minX || tx > r.maxX || ty < r.minY || ty > r.maxY) {
         const double dx = tx - px, dy = ty - py;
-        double tauX = 2, tauY = 2, ex = 0, ey = 0;
-        if (tx < r.minX || tx > r.maxX) {
-            ex = tx < r.minX ? r.minX : r.maxX;
-            tauX = (ex - px) / dx;
-        }
-        if (ty < r.minY || ty > r.maxY) {
-            ey = ty < r.minY ? r.minY : r.maxY;
-            tauY = (ey - py) / dy;
-        }
+        const auto [tauX, tauY, ex, ey] = exitOf(px, py, tx, ty, r);
         if (tauX <= tauY) {
             py += tauX * dy;
             tx += ex == r.minX ? sx : -sx;
@@ -56,15 +68,7 @@ tWalk bounceLongWay(double px, double py, double tx, double ty, const tRangeBox&
     tWalk w;
     while (tx < r.minX || tx > r.maxX || ty < r.minY || ty > r.maxY) {
         const double dx = tx - px, dy = ty - py;
-        double tauX = 2, tauY = 2, ex = 0, ey = 0;
-        if (tx < r.minX || tx > r.maxX) {
-            ex = tx < r.minX ? r.minX : r.maxX;
-            tauX = (ex - px) / dx;
-        }
-        if (ty < r.minY || ty > r.maxY) {
-            ey = ty < r.minY ? r.minY : r.maxY;
-            tauY = (ey - py) / dy;
-        }
+        const auto [tauX, tauY, ex, ey] = exitOf(px, py, tx, ty, r);
         const double tau = std::min(tauX, tauY);
         const double nx = tauX <= tauY ? ex : px + tau * dx, ny = tauY <= tauX ? ey : py + tau * dy;
         if (tauX <= tauY)
