@@ -38,6 +38,7 @@ tObjectList::~tObjectList()
 void tObjectList::add(const tRecordRef& record)
 {
     record->m_serial = gNextSerial.fetch_add(1);
+    std::lock_guard canvas(m_surface.canvasLock()); // bounds change under it
     {
         std::lock_guard lock(m_lock);
         m_records.push_back(record);
@@ -47,7 +48,8 @@ void tObjectList::add(const tRecordRef& record)
 
 void tObjectList::remove(tSurfaceRecord* record)
 {
-    tRecordRef keep; // released after the lock: its destructor may do anything
+    tRecordRef keep; // released after the locks: its destructor may do anything
+    std::unique_lock canvas(m_surface.canvasLock());
     {
         std::lock_guard lock(m_lock);
         auto it = std::find_if(m_records.begin(), m_records.end(), [&](const tRecordRef& r) { return r.get() == record; });
@@ -63,6 +65,7 @@ void tObjectList::remove(tSurfaceRecord* record)
             m_released.reset();
     }
     m_surface.invalidate(keep->bounds());
+    canvas.unlock();
 }
 
 std::vector<tRecordRef> tObjectList::records() const
@@ -73,6 +76,7 @@ std::vector<tRecordRef> tObjectList::records() const
 
 void tObjectList::toFront(tSurfaceRecord* record)
 {
+    std::lock_guard canvas(m_surface.canvasLock());
     {
         std::lock_guard lock(m_lock);
         auto it = std::find_if(m_records.begin(), m_records.end(), [&](const tRecordRef& r) { return r.get() == record; });
@@ -91,6 +95,7 @@ void tObjectList::toFront(tSurfaceRecord* record)
 
 void tObjectList::toBack(tSurfaceRecord* record)
 {
+    std::lock_guard canvas(m_surface.canvasLock());
     {
         std::lock_guard lock(m_lock);
         auto it = std::find_if(m_records.begin(), m_records.end(), [&](const tRecordRef& r) { return r.get() == record; });
@@ -104,6 +109,7 @@ void tObjectList::toBack(tSurfaceRecord* record)
 bool tObjectList::setOrder(const std::vector<tSurfaceRecord*>& order)
 {
     tPixelRect all;
+    std::lock_guard canvas(m_surface.canvasLock());
     {
         std::lock_guard lock(m_lock);
         std::vector<tRecordRef> next = m_records;

@@ -31,6 +31,13 @@ public:
     void markProjectChanged() override {}
 };
 
+// The default shapes without touching their reference count: the animation thread reads them too.
+const tLogoImage& defaultShape()
+{
+    static const tLogoImage* const shape = defaultTurtleImage().get();
+    return *shape;
+}
+
 tTurtleSink& turtleSink()
 {
     static tTurtleSink sink;
@@ -85,7 +92,7 @@ tLogoTurtleParams::~tLogoTurtleParams() = default;
 
 void tLogoTurtleParams::release()
 {
-    shapeAnimation().remove(this);
+    // Off the list first: no paint reaches the record afterwards to schedule it again.
     if (std::shared_ptr<tSurface> s = surface()) {
         s->objects().remove(this);
         std::lock_guard canvas(s->canvasLock());
@@ -93,6 +100,7 @@ void tLogoTurtleParams::release()
     } else {
         m_turtle = nullptr;
     }
+    shapeAnimation().remove(this);
     std::lock_guard lock(m_mouseLock);
     m_mouse.reset();
 }
@@ -169,7 +177,7 @@ void tLogoTurtleParams::refresh()
             picture = nullptr; // larger than a picture may be: nothing to show
         }
     } else {
-        const tLogoImage& image = m_image ? *m_image : *defaultTurtleImage();
+        const tLogoImage& image = m_image ? *m_image : defaultShape();
         const int f = frameMode || !image.turnWithHeading ? frame : frameForHeading(image, heading);
         const tLogoPicture* p = pictureAt(image, f, m_pictureIndex + 1);
         if (p) {
@@ -223,7 +231,7 @@ void tLogoTurtleParams::paint(QImage& dest, int originX, int originY)
         shapeAnimation().schedule(this, m_turtle, 100 * delayScale);
         return;
     }
-    const tLogoImage& image = m_image ? *m_image : *defaultTurtleImage();
+    const tLogoImage& image = m_image ? *m_image : defaultShape();
     const int f = frameMode || !image.turnWithHeading ? frame : frameForHeading(image, heading);
     if (f >= 1 && f <= int(image.frames.size()) && image.frames[f - 1].pictures.size() >= 2)
         shapeAnimation().schedule(this, m_turtle, m_picture->delay() * delayScale);
@@ -237,7 +245,7 @@ void tLogoTurtleParams::advance()
     std::lock_guard canvas(s->canvasLock());
     if (!m_turtle || m_list)
         return; // drawing lists have a single picture per frame
-    const tLogoImage& image = m_image ? *m_image : *defaultTurtleImage();
+    const tLogoImage& image = m_image ? *m_image : defaultShape();
     const int f = frameMode || !image.turnWithHeading ? frame : frameForHeading(image, heading);
     if (f < 1 || f > int(image.frames.size()))
         return;
@@ -321,6 +329,27 @@ void tLogoTurtleParams::mouseLeave()
     std::lock_guard lock(m_mouseLock);
     if (m_mouse)
         m_mouse->mouseLeave();
+}
+
+void tLogoTurtleParams::setFrozen(bool on)
+{
+    std::lock_guard lock(m_mouseLock);
+    if (m_mouse)
+        m_mouse->setFrozen(on);
+}
+
+void tLogoTurtleParams::setAutoDrag(bool on)
+{
+    std::lock_guard lock(m_mouseLock);
+    m_autoDrag = on;
+    if (m_mouse)
+        m_mouse->setAutoDrag(on);
+}
+
+bool tLogoTurtleParams::autoDrag() const
+{
+    std::lock_guard lock(m_mouseLock);
+    return m_autoDrag;
 }
 
 tPoint tLogoTurtleParams::clickedPos() const
@@ -621,6 +650,7 @@ void tTurtle::controlChanged()
     std::shared_ptr<tSurface> s = m_record->surface();
     if (!s)
         return;
+    m_record->setFrozen(state().frozen);
     std::lock_guard canvas(s->canvasLock());
     m_record->setShown(state().shown);
 }

@@ -134,6 +134,10 @@ public:
 
     // The last left press on the shape, from the bounds' top-left.
     tPoint clickedPos() const;
+    // What the mouse may do with the turtle.
+    void setFrozen(bool on);
+    void setAutoDrag(bool on);
+    bool autoDrag() const;
 
 private:
     void drawSegment(QImage& image, const tSegment& s, tPixelRect& touched);
@@ -148,6 +152,7 @@ private:
     tPictureRef m_picture;
     mutable std::mutex m_mouseLock;
     std::shared_ptr<tLogoGrObject> m_mouse;
+    bool m_autoDrag = false; // under m_mouseLock
 };
 
 // The turtle object. Its record lives as long as the object is on its surface.

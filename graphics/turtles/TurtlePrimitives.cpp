@@ -819,6 +819,16 @@ void setDelayScale(tmultiobject* o, tlogoobject* v)
     l.r.delayScale = d;
 }
 
+tlogoobject* getAutoDrag(tmultiobject* o)
+{
+    return makeBool(turtleOf(o).record().autoDrag());
+}
+
+void setAutoDrag(tmultiobject* o, tlogoobject* v)
+{
+    turtleOf(o).record().setAutoDrag(v->AsBool());
+}
+
 // --- primitives ---
 
 tlogoobject* forward(tArgs& a)
@@ -1719,6 +1729,7 @@ void registerTurtleEntries(tLogoControlPrototype& cls)
     registerProperty(&cls, 56, getFlag<&tLogoTurtleParams::animation>, setFlag<&tLogoTurtleParams::animation>);
     registerProperty(&cls, 155, getDelayScale, setDelayScale);
     registerProperty(&cls, 65, getFlag<&tLogoTurtleParams::collide>, setFlag<&tLogoTurtleParams::collide>);
+    registerProperty(&cls, 64, getAutoDrag, setAutoDrag);
     for (const tTurtlePrimitive& p : kPrimitives)
         for (tNameCode code : Aliases(p.key))
             cls.ownMethods().Add(new tMainPasProcDesc(code, p.inputs, p.variableInputs, p.proc));
