@@ -74,7 +74,7 @@ std::vector<tRecordRef> tObjectList::records() const
     return m_records;
 }
 
-void tObjectList::toFront(tSurfaceRecord* record)
+void tObjectList::restack(tSurfaceRecord* record, bool front)
 {
     std::lock_guard canvas(m_surface.canvasLock());
     {
@@ -85,23 +85,10 @@ void tObjectList::toFront(tSurfaceRecord* record)
         tRecordRef r = *it;
         m_records.erase(it);
         // A selection on top stays on top.
-        auto at = m_records.end();
-        while (at != m_records.begin() && (*(at - 1))->kind() > kRectRecord)
+        auto at = front ? m_records.end() : m_records.begin();
+        while (front && at != m_records.begin() && (*(at - 1))->kind() > kRectRecord)
             --at;
         m_records.insert(at, r);
-    }
-    m_surface.invalidate(record->bounds());
-}
-
-void tObjectList::toBack(tSurfaceRecord* record)
-{
-    std::lock_guard canvas(m_surface.canvasLock());
-    {
-        std::lock_guard lock(m_lock);
-        auto it = std::find_if(m_records.begin(), m_records.end(), [&](const tRecordRef& r) { return r.get() == record; });
-        if (it == m_records.end())
-            return;
-        std::rotate(m_records.begin(), it, it + 1);
     }
     m_surface.invalidate(record->bounds());
 }

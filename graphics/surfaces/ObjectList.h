@@ -83,8 +83,8 @@ public:
     const std::vector<tRecordRef>& recordsLocked() const { return m_records; }
 
     // To the top (below a record of kind 2 or more that is on top) or to index 0.
-    void toFront(tSurfaceRecord* record);
-    void toBack(tSurfaceRecord* record);
+    void toFront(tSurfaceRecord* record) { restack(record, true); }
+    void toBack(tSurfaceRecord* record) { restack(record, false); }
     // Rewrites the order to the given one (records of kind 2 or more keep their indices); false when it
     // equals the present order. order holds every record of kind below 2 exactly once.
     bool setOrder(const std::vector<tSurfaceRecord*>& order);
@@ -107,6 +107,8 @@ public:
     void recheckHover();
 
 private:
+    void restack(tSurfaceRecord* record, bool front);
+
     tSurface& m_surface;
     mutable std::mutex m_lock;
     std::vector<tRecordRef> m_records;
