@@ -177,7 +177,7 @@ void ellipseArc(tSurface& surface, tPixelRect r, int startX, int startY, int end
     surface.paint([&](QImage& bitmap) {
         QPainter p(&bitmap);
         p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(QPen(colour, w, penStyle(pattern), Qt::FlatCap, Qt::RoundJoin));
+        p.setPen(QPen(colour, w, penStyleOfPattern(pattern), Qt::FlatCap, Qt::RoundJoin));
         // Like the ellipses, the pen stays inside the box.
         p.drawArc(QRectF(r.left + w / 2.0, r.top + w / 2.0, double(r.right) - r.left - w,
                          double(r.bottom) - r.top - w),

@@ -12,6 +12,7 @@
 #include "core/values/ValuePools.h"
 #include "graphics/surfaces/BackgroundPictures.h"
 #include "graphics/surfaces/CurrentPage.h"
+#include "graphics/surfaces/ObjectList.h"
 #include "graphics/surfaces/SurfaceInputs.h"
 #include "graphics/surfaces/SurfaceUndo.h"
 #include "graphics/surfaces/SurfaceWindow.h"
@@ -48,6 +49,7 @@ void tSurfaceOwner::resizeTo(int width, int height)
     s.resize(width, height);
     if (centred)
         s.setOrigin(width / 2, height / 2);
+    s.objects().surfaceResized();
     tVisibleObject::resizeTo(width, height);
 }
 
@@ -163,6 +165,13 @@ tlogoobject* cleanBackground(tArgs& a)
     return nullptr;
 }
 
+// Every object on the surface goes home first.
+tlogoobject* clearScreen(tArgs& a)
+{
+    clearScreenRecords(here(a));
+    return cleanBackground(a);
+}
+
 tlogoobject* dotColourAt(tArgs& a)
 {
     tSurface& s = here(a);
@@ -223,7 +232,7 @@ struct tPagePrimitive {
 };
 
 constexpr tPagePrimitive kPagePrimitives[] = {
-    {"clearscreen", 0, cleanBackground},
+    {"clearscreen", 0, clearScreen},
     {"cleanbgpicture", 0, cleanBackground},
     {"dotcolourat", 1, dotColourAt},
     {"upperleft", 0, upperLeft},
@@ -234,6 +243,9 @@ constexpr tPagePrimitive kPagePrimitives[] = {
     {"bgfilledellipse", 1, bgShape<&tSurface::ellipse, true>},
     {"bgellipse", 1, bgShape<&tSurface::ellipse, false>},
     {"bgfill", 1, bgFill},
+    {"allturtles", 0, allTurtlesPrimitive},
+    {"overlappedpos", 1, overlappedPosPrimitive},
+    {"reorder", 1, reorderPrimitive},
 };
 
 // --- properties ---

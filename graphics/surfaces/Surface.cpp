@@ -1,5 +1,7 @@
 #include "graphics/surfaces/Surface.h"
 
+#include "graphics/surfaces/ObjectList.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -22,7 +24,7 @@ int64_t roundDiv(int64_t i, int64_t d, int64_t n)
 
 } // namespace
 
-Qt::PenStyle penStyle(int pattern)
+Qt::PenStyle penStyleOfPattern(int pattern)
 {
     switch (pattern) {
     case 1: return Qt::DashLine;
@@ -34,9 +36,6 @@ Qt::PenStyle penStyle(int pattern)
     }
 }
 
-namespace {
-
-// Cuts the segment to the box (Liang-Barsky); false when nothing of it is inside.
 bool clipSegment(double& x1, double& y1, double& x2, double& y2, double minX, double minY, double maxX,
                  double maxY)
 {
@@ -65,8 +64,6 @@ bool clipSegment(double& x1, double& y1, double& x2, double& y2, double minX, do
     y2 = oy + t1 * dy;
     return true;
 }
-
-} // namespace
 
 int roundHalfAway(double x)
 {
@@ -111,7 +108,7 @@ tColour pixelToColour(uint32_t pixel)
 
 tSurface::tSurface(int width, int height)
     : m_image(width, height, QImage::Format_RGB32), m_width(width), m_height(height), m_originX(width / 2),
-      m_originY(height / 2)
+      m_originY(height / 2), m_objects(std::make_shared<tObjectList>(*this))
 {
     m_image.fill(colourToPixel(bgColour.load()));
 }
@@ -280,7 +277,7 @@ void tSurface::line(int x1, int y1, int x2, int y2)
         if (clipSegment(ax, ay, bx, by, -margin, -margin, m_image.width() + margin, m_image.height() + margin)) {
             QPainter p(&m_image);
             p.setRenderHint(QPainter::Antialiasing, false);
-            p.setPen(QPen(QColor::fromRgb(argb), width, penStyle(pattern), Qt::RoundCap, Qt::RoundJoin));
+            p.setPen(QPen(QColor::fromRgb(argb), width, penStyleOfPattern(pattern), Qt::RoundCap, Qt::RoundJoin));
             p.drawLine(QPointF(ax, ay), QPointF(bx, by));
         }
     }
@@ -306,7 +303,7 @@ void tSurface::rectangle(tPixelRect r, bool filled)
     } else if (pattern != kPatternNone && !r.empty()) {
         QPainter p(&m_image);
         p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(QPen(QColor::fromRgb(argb), w, penStyle(pattern), Qt::SquareCap, Qt::MiterJoin));
+        p.setPen(QPen(QColor::fromRgb(argb), w, penStyleOfPattern(pattern), Qt::SquareCap, Qt::MiterJoin));
         p.drawRect(QRectF(r.left + w / 2.0, r.top + w / 2.0, double(r.right) - r.left - w, double(r.bottom) - r.top - w));
     }
     touched(r);
@@ -327,7 +324,7 @@ void tSurface::ellipse(tPixelRect r, bool filled)
         p.setBrush(QColor::fromRgb(argb));
         p.drawEllipse(QRectF(r.left, r.top, double(r.right) - r.left, double(r.bottom) - r.top));
     } else if (pattern != kPatternNone) {
-        p.setPen(QPen(QColor::fromRgb(argb), w, penStyle(pattern), Qt::RoundCap, Qt::RoundJoin));
+        p.setPen(QPen(QColor::fromRgb(argb), w, penStyleOfPattern(pattern), Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QRectF(r.left + w / 2.0, r.top + w / 2.0, double(r.right) - r.left - w, double(r.bottom) - r.top - w));
     }

@@ -12,9 +12,12 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 namespace zembrio {
+
+class tObjectList;
 
 // Halves away from zero: every real coordinate, size or length becomes a pixel this way.
 int roundHalfAway(double x);
@@ -31,8 +34,6 @@ struct tPixelRect {
 inline constexpr int kPatternInsideFrame = 0;
 inline constexpr int kPatternSolid = 5;
 inline constexpr int kPatternNone = 6;
-// The pen style QPainter draws a line pattern with.
-Qt::PenStyle penStyle(int pattern);
 
 // The largest background: 64 M pixels, and the smallest side that still has a centre to turn around.
 inline constexpr int64_t kMaxSurfaceArea = 64LL * 1024 * 1024;
@@ -93,6 +94,11 @@ public:
     QImage copy();
     // A copy of part of the bitmap; the rectangle must lie inside it.
     QImage copy(tPixelRect r);
+    // The bitmap itself, for drawing that holds canvasLock() across many steps (turtle moves, painting).
+    QImage& imageLocked() { return m_image; }
+
+    // The records that float above the background (graphics/surfaces/ObjectList.h).
+    tObjectList& objects() { return *m_objects; }
 
     // Marks a rectangle to be painted again (an object moved over the background, say).
     void invalidate(tPixelRect r);
@@ -117,7 +123,14 @@ private:
     std::function<void()> m_repaintRequest; // under m_changedLock
     mutable std::mutex m_mouseLock;
     tSurfaceMouse m_mouse;
+    std::shared_ptr<tObjectList> m_objects; // detaches its records when the surface goes
 };
+
+// The pen style of a line pattern (0 ... 6).
+Qt::PenStyle penStyleOfPattern(int pattern);
+// Cuts the segment to the box (Liang-Barsky); false when nothing of it is inside.
+bool clipSegment(double& x1, double& y1, double& x2, double& y2, double minX, double minY, double maxX,
+                 double maxY);
 
 // Whether a background of that size can be made.
 bool validSurfaceSize(int64_t width, int64_t height);

@@ -309,7 +309,7 @@ void paintToolOverlay(const tSurface& surface, QImage& composed, tPixelRect r)
     QPainter p(&composed);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.translate(-r.left, -r.top);
-    p.setPen(pattern == kPatternNone ? QPen(Qt::NoPen) : QPen(colour, width, penStyle(pattern), Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(pattern == kPatternNone ? QPen(Qt::NoPen) : QPen(colour, width, penStyleOfPattern(pattern), Qt::RoundCap, Qt::RoundJoin));
     const bool filled = t.mode == tmFilledRectangle || t.mode == tmFilledEllipse;
     p.setBrush(filled ? QBrush(colour) : QBrush(Qt::NoBrush));
     const tPixelRect box = boxOf(t);

@@ -236,6 +236,17 @@ TEST_F(ZembrioRun, SnapshotWritesTheCurrentPagePixelByPixel)
     EXPECT_EQ(firstDifference(pixelsOf(path("shot.png")), expected), "");
 }
 
+// Turtles drawing in parallel processes, with their shapes composed on top.
+TEST_F(ZembrioRun, SnapshotOfTurtlesDrawingInParallel)
+{
+    const std::string data = std::string(ZEMBRIO_TEST_DATA) + "/graphics/data/";
+    const tRunResult r = run({"--snapshot", path("shot.png"), data + "turtles_parallel.zbt"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const QImage expected = pixelsOf(data + "turtles_parallel_expected.png");
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_EQ(firstDifference(pixelsOf(path("shot.png")), expected), "");
+}
+
 TEST_F(ZembrioRun, SnapshotAllWritesEveryPageUnderItsName)
 {
     const std::string data = std::string(ZEMBRIO_TEST_DATA) + "/graphics/data/";

@@ -1,0 +1,338 @@
+// Turtles below the Logo surface: range walks against the step-by-step walk they shorten, the object
+// list's stacking and mouse routing, and turtles moving, colliding and being erased in parallel processes
+// while a painter composes the page.
+#include "graphics/surfaces/Composition.h"
+#include "graphics/surfaces/CurrentPage.h"
+#include "graphics/surfaces/ObjectList.h"
+#include "graphics/turtles/RangeWalk.h"
+#include "tests/support/RuntimeWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+using namespace zembrio;
+
+namespace {
+
+// --- range walks ---
+
+// Where the walk from p towards t leaves the range: the parameter along the segment and the edge, per
+// axis (2 when that axis stays inside).
+struct tExit {
+    double tauX = 2, tauY = 2, ex = 0, ey = 0;
+};
+
+tExit exitOf(double px, double py, double tx, double ty, const tRangeBox& r)
+{
+    tExit e;
+    if (tx < r.minX || tx > r.maxX) {
+        e.ex = tx < r.minX ? r.minX : r.maxX;
+        e.tauX = (e.ex - px) / (tx - px);
+    }
+    if (ty < r.minY || ty > r.maxY) {
+        e.ey = ty < r.minY ? r.minY : r.maxY;
+        e.tauY = (e.ey - py) / (ty - py);
+    }
+    return e;
+}
+
+// The walk as the rules state it: one exit point, one jump or mirror at a time.
+tWalk wrapLongWay(double px, double py, double tx, double ty, const tRangeBox& r)
+{
+    tWalk w;
+    const double sx = r.maxX - r.minX - 1, sy = r.maxY - r.minY - 1;
+    while (tx < r.minX || tx > r.maxX || ty < r.minY || ty > r.maxY) {
+        const double dx = tx - px, dy = ty - py;
+        const auto [tauX, tauY, ex, ey] = exitOf(px, py, tx, ty, r);
+        if (tauX <= tauY) {
+            py += tauX * dy;
+            tx += ex == r.minX ? sx : -sx;
+            px = ex == r.minX ? r.maxX : r.minX;
+        } else {
+            px += tauY * dx;
+            ty += ey == r.minY ? sy : -sy;
+            py = ey == r.minY ? r.maxY : r.minY;
+        }
+        w.segments.push_back({});
+    }
+    w.x = tx;
+    w.y = ty;
+    return w;
+}
+
+tWalk bounceLongWay(double px, double py, double tx, double ty, const tRangeBox& r)
+{
+    tWalk w;
+    while (tx < r.minX || tx > r.maxX || ty < r.minY || ty > r.maxY) {
+        const double dx = tx - px, dy = ty - py;
+        const auto [tauX, tauY, ex, ey] = exitOf(px, py, tx, ty, r);
+        const double tau = std::min(tauX, tauY);
+        const double nx = tauX <= tauY ? ex : px + tau * dx, ny = tauY <= tauX ? ey : py + tau * dy;
+        if (tauX <= tauY)
+            tx = 2 * ex - tx;
+        if (tauY <= tauX)
+            ty = 2 * ey - ty;
+        px = nx;
+        py = ny;
+        w.reflected = true;
+        w.bx = px;
+        w.by = py;
+        w.segments.push_back({});
+    }
+    w.x = tx;
+    w.y = ty;
+    return w;
+}
+
+struct tWalkCase {
+    const char* what;
+    double px, py, tx, ty;
+    tRangeBox range;
+};
+
+const tRangeBox kPage{0, 795, 0, 498};
+const tRangeBox kSmall{100, 140, 200, 230};
+
+const tWalkCase kWalks[] = {
+    {"inside", 398, 249, 420, 260, kPage},
+    {"one crossing to the right", 398, 249, 998, 249, kPage},
+    {"one crossing up", 398, 249, 398, -100, kPage},
+    {"many crossings on a slant", 120, 210, 120 + 5000 * 0.6, 210 - 5000 * 0.8, kSmall},
+    {"many crossings to the left and down", 130, 220, 130 - 20000 * 0.28, 220 + 20000 * 0.96, kSmall},
+    {"from an edge outwards", 140, 215, 260, 215, kSmall},
+};
+
+TEST(TurtleRangeWalk, ShortWalksEndWhereTheStepByStepWalkEnds)
+{
+    for (const tWalkCase& c : kWalks) {
+        const tWalk wrap = walkWrap(c.px, c.py, c.tx, c.ty, c.range);
+        const tWalk wrapRef = wrapLongWay(c.px, c.py, c.tx, c.ty, c.range);
+        EXPECT_NEAR(wrap.x, wrapRef.x, 1e-6) << c.what;
+        EXPECT_NEAR(wrap.y, wrapRef.y, 1e-6) << c.what;
+        const tWalk bounce = walkBounce(c.px, c.py, c.tx, c.ty, c.range);
+        const tWalk bounceRef = bounceLongWay(c.px, c.py, c.tx, c.ty, c.range);
+        EXPECT_NEAR(bounce.x, bounceRef.x, 1e-6) << c.what;
+        EXPECT_NEAR(bounce.y, bounceRef.y, 1e-6) << c.what;
+        EXPECT_EQ(bounce.reflected, bounceRef.reflected) << c.what;
+        if (bounceRef.reflected) {
+            EXPECT_NEAR(bounce.bx, bounceRef.bx, 1e-6) << c.what;
+            EXPECT_NEAR(bounce.by, bounceRef.by, 1e-6) << c.what;
+        }
+        // Every crossing draws a segment, then the last piece. Where the slant meets a corner exactly, the
+        // step-by-step walk may see its two mirrors one rounding apart.
+        EXPECT_EQ(wrap.segments.size(), wrapRef.segments.size() + 1) << c.what;
+        EXPECT_NEAR(double(bounce.segments.size()), double(bounceRef.segments.size() + 1), 1) << c.what;
+    }
+}
+
+TEST(TurtleRangeWalk, LongWalksDrawTheirLastPartAndEndAsTheLongWay)
+{
+    // 200,000 crossings each way: the step-by-step walk still runs, but draws far more than is seen.
+    const double d = 8e6;
+    const tWalk wrap = walkWrap(120, 210, 120 + d * 0.6, 210 - d * 0.8, kSmall);
+    const tWalk wrapRef = wrapLongWay(120, 210, 120 + d * 0.6, 210 - d * 0.8, kSmall);
+    EXPECT_NEAR(wrap.x, wrapRef.x, 1e-3);
+    EXPECT_NEAR(wrap.y, wrapRef.y, 1e-3);
+    EXPECT_LE(wrap.segments.size(), size_t(2 * kMaxDrawnCrossings + 1));
+    const tWalk bounce = walkBounce(120, 210, 120 + d * 0.6, 210 - d * 0.8, kSmall);
+    const tWalk bounceRef = bounceLongWay(120, 210, 120 + d * 0.6, 210 - d * 0.8, kSmall);
+    EXPECT_NEAR(bounce.x, bounceRef.x, 1e-3);
+    EXPECT_NEAR(bounce.y, bounceRef.y, 1e-3);
+    EXPECT_NEAR(bounce.bx, bounceRef.bx, 1e-3);
+    EXPECT_NEAR(bounce.by, bounceRef.by, 1e-3);
+    EXPECT_LE(bounce.segments.size(), size_t(kMaxDrawnCrossings + 1));
+}
+
+TEST(TurtleRangeWalk, HugeAndDegenerateWalksEndInsideTheRange)
+{
+    const struct {
+        const char* what;
+        tRangeBox range;
+        double tx, ty;
+    } cases[] = {
+        {"1e12 on the page", kPage, 398 + 1e12, 249 - 7e11},
+        {"1e300 on the page", kPage, -1e300, 1e299},
+        {"zero-wide range", {10, 10, 20, 20}, 5000, -5000},
+        {"two pixels wide", {10, 11, 20, 21}, 5000, -5000},
+        {"three pixels wide", {10, 12, 20, 22}, 1e9, -1e9},
+    };
+    for (const auto& c : cases) {
+        const double sx = c.range.minX, sy = c.range.minY;
+        for (const tWalk& w : {walkWrap(sx, sy, c.tx, c.ty, c.range), walkBounce(sx, sy, c.tx, c.ty, c.range)}) {
+            EXPECT_TRUE(std::isfinite(w.x) && std::isfinite(w.y)) << c.what;
+            EXPECT_GE(w.x, c.range.minX) << c.what;
+            EXPECT_LE(w.x, c.range.maxX) << c.what;
+            EXPECT_GE(w.y, c.range.minY) << c.what;
+            EXPECT_LE(w.y, c.range.maxY) << c.what;
+            EXPECT_LE(w.segments.size(), size_t(4 * kMaxDrawnCrossings + 20)) << c.what;
+        }
+    }
+}
+
+TEST(TurtleRangeWalk, TowardsFollowsTheCompass)
+{
+    const struct {
+        double dx, dy; // pixels, y down
+        double heading;
+    } cases[] = {{0, 0, 0}, {0, -10, 0}, {10, 0, 90}, {0, 10, 180}, {-10, 0, 270}, {10, -10, 45}, {-10, 10, 225},
+                 {-10, -10, 315}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(headingTowards(100, 100, 100 + c.dx, 100 + c.dy), c.heading, 1e-9) << c.dx << " " << c.dy;
+}
+
+// --- the object list ---
+
+class tFakeRecord : public tSurfaceRecord {
+public:
+    tFakeRecord(std::string name, tPixelRect bounds, int kind = kRectRecord) : m_name(std::move(name)), m_b(bounds), m_kind(kind) {}
+    tPixelRect bounds() const override { return m_b; }
+    bool shown() const override { return visible; }
+    bool sensitive() const override { return touchable; }
+    int kind() const override { return m_kind; }
+    void paint(QImage& dest, int ox, int oy) override
+    {
+        for (int y = m_b.top; y < m_b.bottom; ++y)
+            for (int x = m_b.left; x < m_b.right; ++x)
+                if (x - ox >= 0 && y - oy >= 0 && x - ox < dest.width() && y - oy < dest.height())
+                    dest.setPixel(x - ox, y - oy, colour);
+    }
+    bool hitTest(int, int) const override { return true; }
+    void mousePress(int, int x, int y, int) override { log += "press " + std::to_string(x) + "," + std::to_string(y) + ";"; }
+    void mouseMove(int, int, int) override { log += "move;"; }
+    void mouseRelease(int, int, int, int) override { log += "release;"; }
+    void mouseClick() override { log += "click;"; }
+    void mouseEnter() override { log += "enter;"; }
+    void mouseLeave() override { log += "leave;"; }
+    tlogoobject* object() const override { return nullptr; }
+    std::string name() const override { return m_name; }
+
+    bool visible = true, touchable = true;
+    uint32_t colour = 0xFF0000FF;
+    std::string log;
+
+private:
+    std::string m_name;
+    tPixelRect m_b;
+    int m_kind;
+};
+
+tSurfaceMouse mouse(tSurfaceMouse::tKind kind, int x, int y, int buttons = 0, int shift = 0)
+{
+    tSurfaceMouse e;
+    e.kind = kind;
+    e.x = x;
+    e.y = y;
+    e.buttons = buttons;
+    e.button = kind == tSurfaceMouse::press || kind == tSurfaceMouse::release ? 1 : 0;
+    e.shift = shift;
+    return e;
+}
+
+TEST(TurtleObjectList, TheTopRecordUnderThePointerGetsTheMouse)
+{
+    tSurface surface(100, 100);
+    auto low = std::make_shared<tFakeRecord>("low", tPixelRect{10, 10, 50, 50});
+    auto high = std::make_shared<tFakeRecord>("high", tPixelRect{30, 30, 70, 70});
+    surface.objects().add(low);
+    surface.objects().add(high);
+    EXPECT_LT(low->serial(), high->serial());
+
+    // The top one takes the press (relative to its corner), keeps the moves while the button is held,
+    // and the click when it is still under the pointer.
+    EXPECT_TRUE(deliverSurfaceMouse(surface, mouse(tSurfaceMouse::press, 40, 40, 1)));
+    EXPECT_TRUE(deliverSurfaceMouse(surface, mouse(tSurfaceMouse::move, 20, 20, 1)));
+    EXPECT_TRUE(deliverSurfaceMouse(surface, mouse(tSurfaceMouse::release, 40, 40)));
+    EXPECT_TRUE(deliverSurfaceMouse(surface, mouse(tSurfaceMouse::click, 40, 40)));
+    EXPECT_EQ(high->log, "press 10,10;move;release;click;");
+    EXPECT_EQ(low->log, "");
+
+    // Hidden or insensitive records let the pointer through; hovering sends leave and enter.
+    high->log.clear();
+    high->visible = false;
+    EXPECT_TRUE(deliverSurfaceMouse(surface, mouse(tSurfaceMouse::move, 40, 40)));
+    EXPECT_EQ(low->log, "enter;move;");
+    high->visible = true;
+    high->touchable = false;
+    low->touchable = false;
+    EXPECT_FALSE(deliverSurfaceMouse(surface, mouse(tSurfaceMouse::move, 40, 40)));
+    EXPECT_EQ(low->log, "enter;move;leave;");
+    // A click without a captured record under the pointer is the surface's own.
+    EXPECT_FALSE(deliverSurfaceMouse(surface, mouse(tSurfaceMouse::click, 90, 90)));
+    EXPECT_EQ(high->log, "");
+}
+
+TEST(TurtleObjectList, StackingAndComposition)
+{
+    tSurface surface(100, 100);
+    auto a = std::make_shared<tFakeRecord>("a", tPixelRect{10, 10, 30, 30});
+    auto b = std::make_shared<tFakeRecord>("b", tPixelRect{20, 20, 40, 40});
+    auto selection = std::make_shared<tFakeRecord>("sel", tPixelRect{0, 0, 5, 5}, 2);
+    a->colour = 0xFFFF0000;
+    b->colour = 0xFF00FF00;
+    for (const auto& r : {a, b, selection})
+        surface.objects().add(r);
+    auto names = [&] {
+        std::string out;
+        for (const tRecordRef& r : surface.objects().records())
+            out += r->name() + " ";
+        return out;
+    };
+    // The later record is painted on top; the background stays as it is.
+    EXPECT_EQ(composeSurface(surface).pixel(25, 25), 0xFF00FF00u);
+    EXPECT_EQ(surface.copy().pixel(25, 25), 0xFFFFFFFFu);
+    // To the front stays below a selection; to the back goes to the bottom.
+    surface.objects().toFront(a.get());
+    EXPECT_EQ(names(), "b a sel ");
+    EXPECT_EQ(composeSurface(surface, {20, 20, 30, 30}).pixel(5, 5), 0xFFFF0000u);
+    surface.objects().toBack(a.get());
+    EXPECT_EQ(names(), "a b sel ");
+    // The same order is no change; another is, and records of kind 2 keep their place.
+    EXPECT_FALSE(surface.objects().setOrder({a.get(), b.get()}));
+    EXPECT_TRUE(surface.objects().setOrder({b.get(), a.get()}));
+    EXPECT_EQ(names(), "b a sel ");
+    surface.objects().remove(b.get());
+    EXPECT_EQ(names(), "a sel ");
+    // Hidden records are not painted.
+    a->visible = false;
+    EXPECT_EQ(composeSurface(surface).pixel(15, 15), 0xFFFFFFFFu);
+}
+
+// --- turtles in processes ---
+
+// Turtles bounce, collide and are made and erased in parallel processes while another thread composes
+// the page as the window would; the thread sanitizer watches the locks.
+TEST(TurtleGrObjectCollisions, ErasingTurtlesWhileOthersMoveAndCollideIsSafe)
+{
+    zembrio::testing::tRuntimeWorld world;
+    std::atomic<bool> painting{true};
+    std::thread painter([&] {
+        while (painting) {
+            if (std::shared_ptr<tSurface> page = currentPage())
+                (void)composeSurface(*page);
+            std::this_thread::yield();
+        }
+    });
+    const zembrio::testing::tRunResult r = world.run(
+        "new \"page [name p1]\n\n"
+        "to mover :n\n"
+        "ask \"p1 [ask :n [setrange [[-60 60] [60 -60]] setrangestyle \"bounce setsensitive \"true repeat 300 [fd 7 rt 13]]]\n"
+        "end\n\n"
+        "to churn\n"
+        "repeat 60 [ask \"p1 [ignore new \"turtle [name ghost sensitive true] eraseobject \"ghost]]\n"
+        "end\n\n"
+        "ask \"p1 [ignore new \"turtle [name m1] ignore new \"turtle [name m2 pos [10 10]] ignore new \"turtle [name ghost]]\n\n"
+        "ask \"p1 [ask \"m1 [setevent \"oncollide [make \"hits 1]]]\n\n"
+        "launch [mover \"m1]\n\n"
+        "launch [mover \"m2]\n\n"
+        "launch [churn]\n\n"
+        "launch [repeat 100 [ask \"p1 [ignore overlappedpos [0 0] ignore allturtles]]]\n");
+    painting = false;
+    painter.join();
+    EXPECT_FALSE(r.error) << r.message;
+    EXPECT_TRUE(world.reports().empty());
+}
+
+} // namespace
