@@ -138,7 +138,9 @@ TEST(SurfaceProcessesTest, TwoDrawingThreadsBesideAComposer)
     std::atomic<bool> done{false};
     std::atomic<int> composed{0};
     std::thread composer([&] {
-        while (!done) {
+        // One round after the drawing ended, so a composer that never got the processor still sees it.
+        for (bool last = false; !last;) {
+            last = done;
             const tPixelRect r = s.takeChanged();
             if (!r.empty()) {
                 std::lock_guard lock(s.canvasLock());
