@@ -48,7 +48,8 @@ QApplication* makeApplication(int& argc, char** argv, bool headless)
         return existing;
     const std::string folder = runtimeDirectory();
     std::string configuration;
-    if (headless || !std::getenv("DISPLAY")) {
+    const char* display = std::getenv("DISPLAY");
+    if (headless || !display || !*display) {
         configuration = offscreenConfiguration(folder);
         setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + configuration).c_str(), 1);
     }

@@ -1,9 +1,11 @@
 #include "platform/GuiThread.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QWindow>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -134,6 +136,17 @@ void waitServingGuiRequests(const std::function<bool()>& done)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
     }
+}
+
+bool anyWindowShown()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+        || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return false;
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (window->isVisible())
+            return true;
+    return false;
 }
 
 } // namespace zembrio

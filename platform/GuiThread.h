@@ -20,6 +20,10 @@ void runInGuiThread(const std::function<void()>& fn);
 // goes through our own queue, so what the poster did is seen ordered before fn (also by the sanitizer).
 void postToGuiThread(std::function<void()> fn);
 
+// Whether a top-level window of the application is visible on a display (never on the offscreen
+// platform, where nobody could close it). GUI thread.
+bool anyWindowShown();
+
 // In the GUI thread: waits until done() holds, serving hand-overs meanwhile. Elsewhere: polls done().
 void waitServingGuiRequests(const std::function<bool()>& done);
 

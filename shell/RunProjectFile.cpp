@@ -45,7 +45,11 @@ tRunEnd run(const tRunRequest& request, const std::string& path, const tProjectS
     if (request.printToStandardOutput)
         runtime.setOutput(std::make_unique<tStandardOutput>());
     runtime.startProjectFile(path, startup);
-    const bool ended = runtime.waitForProcesses(request.timeLimit);
+    bool ended = true;
+    if (request.untilWindowsClosed)
+        runtime.waitForWindowsClosed();
+    else
+        ended = runtime.waitForProcesses(request.timeLimit);
     if (request.atEnd)
         request.atEnd();
     if (!ended)

@@ -14,6 +14,9 @@ struct tRunRequest {
     std::string language;                   // empty: the language the file declares
     bool printToStandardOutput = false;     // else printed text is dropped
     std::chrono::milliseconds timeLimit{0}; // 0: none
+    // As the product runs: while a window is shown the project lives on (its buttons wait for the user)
+    // until the last window is closed; without a display, until no process is left. No time limit then.
+    bool untilWindowsClosed = false;
     // Called once the processes have ended (or the time limit stopped them), while the project's objects
     // still exist.
     std::function<void()> atEnd;

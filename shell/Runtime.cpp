@@ -108,6 +108,20 @@ bool tRuntime::waitForProcesses(std::chrono::milliseconds limit)
     return !stopped;
 }
 
+void tRuntime::waitForWindowsClosed()
+{
+    bool shown = false;
+    waitServingGuiRequests([&] {
+        processRegistry().reapFinished();
+        const bool now = anyWindowShown();
+        shown = shown || now;
+        return !now && (shown || processRegistry().empty());
+    });
+    for (const auto& process : processRegistry().snapshot())
+        process->requestStop();
+    waitForProcesses(std::chrono::milliseconds(0));
+}
+
 bool tRuntime::errorReported() const
 {
     return gErrorReported.load();

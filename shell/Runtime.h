@@ -51,6 +51,10 @@ public:
     // started meanwhile; never waited for one by one, so that a process that cannot stop holds up only
     // this wait). True when they all ended by themselves.
     bool waitForProcesses(std::chrono::milliseconds limit = std::chrono::milliseconds::zero());
+    // For a program that shows windows: waits until no window is shown any more (the user closed the last
+    // one), or, when no window was ever shown, until no process is left. Processes still running when the
+    // last window closes are stopped.
+    void waitForWindowsClosed();
 
     // Whether a process has reported an error since the runtime started.
     bool errorReported() const;

@@ -1,6 +1,7 @@
 #include "controls/screen/Screen.h"
 
 #include "graphics/surfaces/Composition.h"
+#include "graphics/surfaces/CurrentPage.h"
 #include "graphics/surfaces/SurfaceMouse.h"
 #include "graphics/surfaces/SurfaceWindow.h"
 #include "platform/GuiThread.h"
@@ -11,6 +12,8 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include <algorithm>
+#include <vector>
 
 namespace zembrio {
 
@@ -38,6 +41,27 @@ int shiftOf(Qt::KeyboardModifiers m)
     return (m & Qt::ControlModifier ? 1 : 0) | (m & Qt::ShiftModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
 }
 
+// Every surface widget that exists (GUI thread), for the snapshots: a page's picture is what its widget
+// shows, the buttons on it included.
+std::vector<tgrScreen*>& liveScreens()
+{
+    static std::vector<tgrScreen*> screens;
+    return screens;
+}
+
+QImage shownPicture(tSurface& surface)
+{
+    for (tgrScreen* screen : liveScreens())
+        if (&screen->surface() == &surface)
+            return screen->grab(screen->contentsRect()).toImage().convertToFormat(QImage::Format_RGB32);
+    return {};
+}
+
+const bool gShownPictureInstalled = [] {
+    setShownPictureSource(shownPicture);
+    return true;
+}();
+
 } // namespace
 
 tgrScreen::tgrScreen(std::shared_ptr<tSurface> surface, tlogoobject* owner, QWidget* parent, int style)
@@ -52,6 +76,7 @@ tgrScreen::tgrScreen(std::shared_ptr<tSurface> surface, tlogoobject* owner, QWid
     // Everything is painted from the composed picture: nothing to erase first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    liveScreens().push_back(this);
     m_throttle.setSingleShot(true);
     QObject::connect(&m_throttle, &QTimer::timeout, this, [this] { paintChanged(); });
     m_sincePaint.start();
@@ -73,6 +98,7 @@ tgrScreen::tgrScreen(std::shared_ptr<tSurface> surface, tlogoobject* owner, QWid
 
 tgrScreen::~tgrScreen()
 {
+    std::erase(liveScreens(), this);
     m_link->screen = nullptr;
     m_surface->setRepaintRequest({});
 }

@@ -21,6 +21,7 @@ struct tPageEntry {
 std::mutex gPagesLock;
 std::vector<tPageEntry> gPages; // creation order
 std::atomic<tCurrentPageLookup> gCurrentLookup{nullptr};
+std::atomic<tShownPicture> gShownPicture{nullptr};
 
 } // namespace
 
@@ -59,9 +60,18 @@ std::vector<tNamedSurface> allPages()
     return out;
 }
 
+void setShownPictureSource(tShownPicture source)
+{
+    gShownPicture.store(source);
+}
+
 bool writeSnapshot(tSurface& surface, const std::string& path)
 {
-    const QImage image = composeSurface(surface);
+    QImage image;
+    if (const tShownPicture shown = gShownPicture.load())
+        image = shown(surface);
+    if (image.isNull())
+        image = composeSurface(surface);
     QImageWriter writer(QString::fromStdString(path), "png");
     writer.setCompression(10); // fast zlib level: drawings compress well anyway
     return writer.write(image);

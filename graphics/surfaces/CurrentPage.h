@@ -4,6 +4,8 @@
 
 #include "graphics/surfaces/Surface.h"
 
+#include <QImage>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,7 +28,13 @@ void setCurrentPageLookup(tCurrentPageLookup lookup);
 // Every page in the order they were made.
 std::vector<tNamedSurface> allPages();
 
-// Writes the composed picture of the surface as a PNG file; false when it cannot be written.
+// Installed by the windows: the picture of a surface as its widget shows it, the controls on it included,
+// or a null image when no widget shows it. GUI thread.
+using tShownPicture = QImage (*)(tSurface& surface);
+void setShownPictureSource(tShownPicture source);
+
+// Writes what the surface shows as a PNG file: its widget's picture when one shows it, else the composed
+// surface; false when it cannot be written. GUI thread.
 bool writeSnapshot(tSurface& surface, const std::string& path);
 
 } // namespace zembrio

@@ -9,6 +9,7 @@
 #include "core/values/ValuePools.h"
 #include "runtime/MainObj.h"
 #include "runtime/objects/ActiveTool.h"
+#include "runtime/objects/MainWindowRef.h"
 #include "runtime/objects/MultiObject.h"
 
 #include <algorithm>
@@ -98,6 +99,10 @@ tmultiobject* special(tmultiobject* from, tSpecial kind, bool raise)
         for (tmultiobject* o = from->container(); o; o = o->container())
             if (kind == spWindow ? o->isWindowKind() : o->isPage())
                 return o;
+        // The project text makes its objects in the main object, and the main window shows their pages:
+        // for them the main window is their window.
+        if (tmultiobject* window = mainWindowObject(); kind == spWindow && window && window->alive())
+            return window;
         return fail(kind == spWindow ? erNotInsideWin : erNotInsidePage, kind == spWindow ? "myWindow" : "myPage");
     }
     return nullptr;
