@@ -54,7 +54,11 @@ tPictureRef ringedSquare()
 class SelectionTest : public ::testing::Test {
 protected:
     SelectionTest() { putPictureOnClipboard(nullptr); }
-    ~SelectionTest() override { deleteSelection(); }
+    ~SelectionTest() override
+    {
+        deleteSelection();
+        putPictureOnClipboard(nullptr);
+    }
 
     std::shared_ptr<tSurface> s = std::make_shared<tSurface>(80, 60);
 };
@@ -233,7 +237,15 @@ TEST(SelectionPrimitivesTest, CreateSelectionCutsAndFillsTheHole)
     // A second selection drops the first onto the background.
     w.run("ask \"p1 [createselection [[-298 149] [-278 129]] createselection [0 0 5 5]]");
     EXPECT_EQ(page->objects().records().size(), 1u);
+    // What Ctrl+C copies a program reads back as an image of the clipboard.
+    putPictureOnClipboard(nullptr);
+    EXPECT_EQ(w.run("ignore loadimage \"clipboard").error, erClipboard);
+    drag(*page, 403, 254, 413, 259); // the handle at the bottom-right corner: 15 x 10
+    EXPECT_TRUE(selectionKey(*page, Qt::Key_C, 1));
+    r = w.run("print imagesize loadimage \"clipboard");
+    EXPECT_EQ(r.output, "15 10\n") << r.message;
     deleteSelection();
+    putPictureOnClipboard(nullptr);
 }
 
 TEST(SelectionPrimitivesTest, FileSelectionsAndTheErrorsOfBoth)
