@@ -212,8 +212,8 @@ void tSizeableTurtle::mouseRelease(int button, int, int, int)
 
 void tSizeableTurtle::detach()
 {
-    // Called under the surface's list lock: the program's selection goes with its surface.
-    m_surface.reset();
+    // Called under the surface's list lock: the program's selection goes with its surface (whose weak
+    // reference has expired already).
     std::lock_guard lock(gSelectionLock);
     if (gSelection.get() == this)
         gSelection.reset();
