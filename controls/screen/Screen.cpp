@@ -2,12 +2,14 @@
 
 #include "graphics/surfaces/Composition.h"
 #include "graphics/surfaces/CurrentPage.h"
+#include "graphics/surfaces/Selection.h"
 #include "graphics/surfaces/SurfaceMouse.h"
 #include "graphics/surfaces/SurfaceWindow.h"
 #include "platform/GuiThread.h"
 #include "runtime/events/EventProcesses.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -77,6 +79,8 @@ tgrScreen::tgrScreen(std::shared_ptr<tSurface> surface, tlogoobject* owner, QWid
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     liveScreens().push_back(this);
+    // A click gives the surface the keys that act on a selection.
+    setFocusPolicy(Qt::ClickFocus);
     m_throttle.setSingleShot(true);
     QObject::connect(&m_throttle, &QTimer::timeout, this, [this] { paintChanged(); });
     m_sincePaint.start();
@@ -167,6 +171,22 @@ void tgrScreen::mousePressEvent(QMouseEvent* event)
 void tgrScreen::mouseMoveEvent(QMouseEvent* event)
 {
     deliver(event, tSurfaceMouse::move);
+    // Over a handle of the selection the pointer shows which way it sizes; elsewhere it is left alone.
+    const QPoint at = event->position().toPoint() - contentsRect().topLeft();
+    const int shape = selectionCursorAt(*m_surface, at.x(), at.y());
+    if (shape >= 0) {
+        setCursor(Qt::CursorShape(shape));
+        m_sizingCursor = true;
+    } else if (m_sizingCursor && !(event->buttons() & Qt::LeftButton)) {
+        unsetCursor();
+        m_sizingCursor = false;
+    }
+}
+
+void tgrScreen::keyPressEvent(QKeyEvent* event)
+{
+    if (!selectionKey(*m_surface, event->key(), shiftOf(event->modifiers())))
+        QFrame::keyPressEvent(event);
 }
 
 void tgrScreen::mouseReleaseEvent(QMouseEvent* event)

@@ -51,6 +51,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
@@ -67,6 +68,7 @@ private:
     bool m_centred = false;
     int m_paints = 0;
     int m_pressedButtons = 0;
+    bool m_sizingCursor = false; // the cursor shows a selection handle's sizing direction
     std::shared_ptr<tRepaintLink> m_link;
     QElapsedTimer m_sincePaint;
     QTimer m_throttle;

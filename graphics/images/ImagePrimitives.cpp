@@ -14,6 +14,7 @@
 #include "graphics/images/ImageFiles.h"
 #include "graphics/images/LogoImage.h"
 #include "graphics/lgf/ImageChunks.h"
+#include "graphics/surfaces/ClipboardPicture.h"
 #include "runtime/PrimitiveFamily.h"
 #include "runtime/Vocabulary.h"
 #include "shell/ProjectFiles.h"
@@ -468,8 +469,12 @@ tRef<tLogoImage> loadNamedImage(std::string name, std::string_view defaultExtens
 {
     if (lowerAscii(name) == "*turtle")
         return defaultTurtleImage();
-    if (isClipboardName(name))
-        throw eLogoException(erClipboard); // the clipboard's image formats come with the clipboard
+    if (isClipboardName(name)) {
+        // What a selection copied or cut; the clipboard's image-list formats come with the system clipboard.
+        if (const tPictureRef picture = clipboardPicture())
+            return tRef<tLogoImage>(new tLogoImage({tLogoFrame{{picture}}}));
+        throw eLogoException(erClipboard);
+    }
     std::string extension = fileExtension(fileNamePart(name));
     if (extension.empty() || extension == ".") {
         if (name.ends_with('.'))

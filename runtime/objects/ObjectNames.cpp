@@ -100,8 +100,9 @@ tmultiobject* special(tmultiobject* from, tSpecial kind, bool raise)
             if (kind == spWindow ? o->isWindowKind() : o->isPage())
                 return o;
         // The project text makes its objects in the main object, and the main window shows their pages:
-        // for them the main window is their window.
-        if (tmultiobject* window = mainWindowObject(); kind == spWindow && window && window->alive())
+        // for them the main window is their window (the main object itself is in none).
+        if (tmultiobject* window = mainWindowObject();
+            kind == spWindow && from != mainObject() && window && window->alive())
             return window;
         return fail(kind == spWindow ? erNotInsideWin : erNotInsidePage, kind == spWindow ? "myWindow" : "myPage");
     }

@@ -1,5 +1,6 @@
 // The surface widget: what it paints, how often, where the mouse goes, and its size and place.
 #include "controls/screen/Screen.h"
+#include "graphics/surfaces/Selection.h"
 #include "graphics/surfaces/SurfaceMouse.h"
 #include "tests/support/GuiApplication.h"
 
@@ -159,4 +160,27 @@ TEST_F(ScreenTest, AUserResizeReachesTheBackgroundOnceAndNeverBouncesBack)
     fixed.onUserResize = [&](int, int) { ++calls; };
     fixed.resize(80, 80);
     EXPECT_EQ(calls, 1);
+}
+
+TEST_F(ScreenTest, TheSelectionGetsItsKeysAndItsHandlesTheSizingCursor)
+{
+    tgrScreen screen(surface, nullptr, nullptr);
+    screen.show();
+    serveFor(20);
+    QImage red(10, 10, QImage::Format_RGB32);
+    red.fill(0xFFFF0000u);
+    makeSelection(surface, std::make_shared<tLogoPicture>(red, QImage()), {20, 20, 30, 30});
+    // The bottom-right handle sits on the frame, one pixel beyond the picture's last one.
+    QTest::mouseMove(&screen, QPoint(30, 30));
+    serveFor(10);
+    EXPECT_EQ(screen.cursor().shape(), Qt::SizeFDiagCursor);
+    QTest::mouseMove(&screen, QPoint(100, 60));
+    serveFor(10);
+    EXPECT_EQ(screen.cursor().shape(), Qt::ArrowCursor);
+    // A key the selection does not use leaves it; Enter drops it onto the background.
+    QTest::keyClick(&screen, Qt::Key_A);
+    EXPECT_TRUE(currentSelection());
+    QTest::keyClick(&screen, Qt::Key_Return);
+    EXPECT_FALSE(currentSelection());
+    EXPECT_EQ(surface->pixelAt(25, 25), 0x0000FFu);
 }
