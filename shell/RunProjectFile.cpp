@@ -3,6 +3,7 @@
 #include "core/errors/LogoException.h"
 #include "core/process/ProcessKind.h"
 #include "platform/FileSystem.h"
+#include "platform/GuiThread.h"
 #include "runtime/Commander.h"
 #include "runtime/textio/StandardOutput.h"
 #include "shell/ApplicationDictionary.h"
@@ -45,7 +46,12 @@ tRunEnd run(const tRunRequest& request, const std::string& path, const tProjectS
     if (request.printToStandardOutput)
         runtime.setOutput(std::make_unique<tStandardOutput>());
     runtime.startProjectFile(path, startup);
-    const bool ended = runtime.waitForProcesses(request.timeLimit);
+    bool ended = runtime.waitForProcesses(request.timeLimit);
+    if (request.holdOpen) {
+        waitServingGuiRequests([&] { return !request.holdOpen(); });
+        // What events started meanwhile ends now.
+        ended = runtime.waitForProcesses(request.timeLimit) && ended;
+    }
     if (request.atEnd)
         request.atEnd();
     if (!ended)
