@@ -35,7 +35,7 @@ int main(int argc, char** argv)
             return 3;
         }
         gStartup.hostWindow = *host;
-        startHostMessages();
+        startHostMessages(*host);
     }
     tRunRequest request;
     request.path = startupProjectReference();

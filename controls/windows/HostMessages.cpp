@@ -157,9 +157,16 @@ uint32_t answerSnapshot()
 
 class tHostMessageFilter : public QAbstractNativeEventFilter {
 public:
-    explicit tHostMessageFilter(xcb_connection_t* c)
-        : m_connection(c), m_message(atom(c, kHostMessageAtom)), m_reply(atom(c, kHostReplyAtom))
+    tHostMessageFilter(xcb_connection_t* c, uint32_t host)
+        : m_connection(c), m_host(host), m_message(atom(c, kHostMessageAtom)), m_reply(atom(c, kHostReplyAtom))
     {
+        // A host that goes without closing us would leave the runtime waiting for ever: watch its window.
+        xcb_get_window_attributes_reply_t* attributes =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, host), nullptr);
+        const uint32_t mask = (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        std::free(attributes);
+        xcb_change_window_attributes(c, host, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(c);
     }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
@@ -167,6 +174,11 @@ public:
         if (type != "xcb_generic_event_t")
             return false;
         auto* generic = static_cast<xcb_generic_event_t*>(message);
+        if ((generic->response_type & 0x7F) == XCB_DESTROY_NOTIFY &&
+            static_cast<xcb_destroy_notify_event_t*>(message)->window == m_host) {
+            answerClose(false);
+            return false;
+        }
         if ((generic->response_type & 0x7F) != XCB_CLIENT_MESSAGE)
             return false;
         auto* event = static_cast<xcb_client_message_event_t*>(message);
@@ -196,6 +208,7 @@ public:
 
 private:
     xcb_connection_t* m_connection;
+    uint32_t m_host;
     xcb_atom_t m_message, m_reply;
 };
 
@@ -224,13 +237,13 @@ bool checkHostWindow(uint32_t window, std::string& error)
     return exists;
 }
 
-void startHostMessages()
+void startHostMessages(uint32_t host)
 {
     static std::unique_ptr<tHostMessageFilter> filter;
     xcb_connection_t* c = connection();
     if (filter || !c)
         return;
-    filter = std::make_unique<tHostMessageFilter>(c);
+    filter = std::make_unique<tHostMessageFilter>(c, host);
     QCoreApplication::instance()->installNativeEventFilter(filter.get());
     snapshot(); // made before the exit handler, so it is still there when the handler runs
     std::atexit(releaseSnapshot);

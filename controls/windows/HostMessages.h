@@ -29,8 +29,9 @@ std::optional<uint32_t> parseHostWindow(const char* text);
 // Checks the host window on the display; on failure says why in error. Needs the application object.
 bool checkHostWindow(uint32_t window, std::string& error);
 
-// Starts answering host messages (GUI thread, once) and unlinks the snapshot at exit.
-void startHostMessages();
+// Starts answering host messages (GUI thread, once) and unlinks the snapshot at exit. When the host's
+// window goes, the runtime closes as for a close order.
+void startHostMessages(uint32_t host);
 
 // Whether the host has closed the runtime (1125 answered 0).
 bool closedByHost();

@@ -46,15 +46,16 @@ xcb_atom_t atom(const char* name)
     return a;
 }
 
-void makeHostWindow()
+xcb_window_t makeWindow()
 {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
-    hostWindow = xcb_generate_id(conn);
+    const xcb_window_t window = xcb_generate_id(conn);
     const uint32_t values[] = {screen->white_pixel};
-    xcb_create_window(conn, XCB_COPY_FROM_PARENT, hostWindow, screen->root, 0, 0, 900, 700, 0,
+    xcb_create_window(conn, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 900, 700, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
-    xcb_map_window(conn, hostWindow);
+    xcb_map_window(conn, window);
     xcb_flush(conn);
+    return window;
 }
 
 // Forks the program with its arguments; its standard error goes to errFd when given, else with stdout
@@ -245,7 +246,7 @@ int main(int argc, char** argv)
     }
     messageAtom = atom("ZEMBRIO_HOST_MESSAGE");
     replyAtom = atom("ZEMBRIO_HOST_REPLY");
-    makeHostWindow();
+    hostWindow = makeWindow();
 
     badHostWindows(zembrio, project);
 
@@ -259,6 +260,7 @@ int main(int argc, char** argv)
         check(ask(runtime, 1125, 0) == 0u, "a close order answers 0");
         const auto status = waitExit(pid);
         check(status.has_value(), "the runtime runs on after a close order");
+        check(status == 0, "the closed runtime ends with status " + std::to_string(status.value_or(-1)));
     } else {
         waitExit(pid);
     }
@@ -280,6 +282,19 @@ int main(int argc, char** argv)
     } else {
         waitExit(pid);
     }
+    // A host window that goes without a close message ends the runtime.
+    const xcb_window_t mainHost = hostWindow;
+    hostWindow = makeWindow();
+    if (embed(zembrio, project, pid)) {
+        xcb_destroy_window(conn, hostWindow);
+        xcb_flush(conn);
+        const auto status = waitExit(pid);
+        check(status.has_value(), "the runtime runs on after its host window went");
+        check(status == 0, "the runtime whose host went ends with status " + std::to_string(status.value_or(-1)));
+    } else {
+        waitExit(pid);
+    }
+    hostWindow = mainHost;
     xcb_disconnect(conn);
     if (failures == 0)
         std::printf("test_host: all checks passed\n");
