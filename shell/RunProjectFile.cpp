@@ -46,11 +46,13 @@ tRunEnd run(const tRunRequest& request, const std::string& path, const tProjectS
     if (request.printToStandardOutput)
         runtime.setOutput(std::make_unique<tStandardOutput>());
     runtime.startProjectFile(path, startup);
-    bool ended = runtime.waitForProcesses(request.timeLimit);
+    bool ended = true;
     if (request.holdOpen) {
         waitServingGuiRequests([&] { return !request.holdOpen(); });
-        // What events started meanwhile ends now.
-        ended = runtime.waitForProcesses(request.timeLimit) && ended;
+        // Whoever ended the hold wants everything gone, also what started while the stops went out.
+        runtime.waitForProcesses(std::chrono::milliseconds(1));
+    } else {
+        ended = runtime.waitForProcesses(request.timeLimit);
     }
     if (request.atEnd)
         request.atEnd();

@@ -14,7 +14,8 @@ struct tRunRequest {
     std::string language;                   // empty: the language the file declares
     bool printToStandardOutput = false;     // else printed text is dropped
     std::chrono::milliseconds timeLimit{0}; // 0: none
-    // While it holds, the run goes on when no process is left (a host's window stays until closed).
+    // Set: the run lasts while it holds, whether processes run or not (a host's window stays until it
+    // closes us), then every process is stopped.
     std::function<bool()> holdOpen;
     // Called once the processes have ended (or the time limit stopped them), while the project's objects
     // still exist.

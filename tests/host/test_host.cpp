@@ -223,8 +223,11 @@ bool snapshotShowsPage(xcb_window_t runtime, pid_t pid)
         check(gone < 0, "the snapshot stays after 1127");
         if (gone >= 0)
             close(gone);
-        if (red)
+        if (red) {
+            // The startup procedure made it red; its process "@clean" is about to end.
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
             return true;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     return false;
