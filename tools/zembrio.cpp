@@ -1,7 +1,8 @@
 // The runtime: finds its project (in its own file, a package or a plain project file, as the start mode
-// says) and runs it until no process is left. Until the main window shows printed text, it goes to
-// standard output. Exit status: 0 when the project ran without a reported error, 1 after a reported error,
-// 2 when the project file cannot be read, 3 when plug-in mode has no host window to go into.
+// says) and runs it until no process is left; a plug-in runs inside its host's window until the host
+// closes it. Until the main window shows printed text, it goes to standard output. Exit status: 0 when
+// the project ran without a reported error, 1 after a reported error, 2 when the project file cannot be
+// read, 3 when plug-in mode has no host window to go into.
 #include "controls/Application.h"
 #include "controls/windows/HostMessages.h"
 #include "shell/RunProjectFile.h"
