@@ -58,8 +58,8 @@ xcb_window_t makeWindow()
     return window;
 }
 
-// Forks the program with its arguments; its standard error goes to errFd when given, else with stdout
-// to /dev/null.
+// Forks the program with its arguments; its standard error goes to errFd when given, else to ours (what
+// the runtime reports explains a failure).
 pid_t start(const std::vector<std::string>& args, int errFd = -1)
 {
     const pid_t pid = fork();
@@ -67,7 +67,8 @@ pid_t start(const std::vector<std::string>& args, int errFd = -1)
         const int null = open("/dev/null", O_RDWR);
         dup2(null, 0);
         dup2(null, 1);
-        dup2(errFd >= 0 ? errFd : null, 2);
+        if (errFd >= 0)
+            dup2(errFd, 2);
         std::vector<char*> argv;
         for (const auto& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
