@@ -3,6 +3,7 @@
 #include "core/errors/LogoException.h"
 #include "core/process/ProcessKind.h"
 #include "platform/FileSystem.h"
+#include "platform/GuiThread.h"
 #include "runtime/Commander.h"
 #include "runtime/textio/StandardOutput.h"
 #include "shell/ApplicationDictionary.h"
@@ -46,10 +47,15 @@ tRunEnd run(const tRunRequest& request, const std::string& path, const tProjectS
         runtime.setOutput(std::make_unique<tStandardOutput>());
     runtime.startProjectFile(path, startup);
     bool ended = true;
-    if (request.untilWindowsClosed)
+    if (request.holdOpen) {
+        waitServingGuiRequests([&] { return !request.holdOpen(); });
+        // Whoever ended the hold wants everything gone, also what started while the stops went out.
+        runtime.waitForProcesses(std::chrono::milliseconds(1));
+    } else if (request.untilWindowsClosed) {
         runtime.waitForWindowsClosed();
-    else
+    } else {
         ended = runtime.waitForProcesses(request.timeLimit);
+    }
     if (request.atEnd)
         request.atEnd();
     if (!ended)

@@ -17,6 +17,9 @@ struct tRunRequest {
     // As the product runs: while a window is shown the project lives on (its buttons wait for the user)
     // until the last window is closed; without a display, until no process is left. No time limit then.
     bool untilWindowsClosed = false;
+    // Set: the run lasts while it holds, whether processes run or not (a host's window stays until it
+    // closes us), then every process is stopped.
+    std::function<bool()> holdOpen;
     // Called once the processes have ended (or the time limit stopped them), while the project's objects
     // still exist.
     std::function<void()> atEnd;

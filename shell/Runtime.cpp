@@ -11,6 +11,7 @@
 #include "shell/ProjectDictionary.h"
 #include "shell/ProjectText.h"
 #include "shell/RuntimeServices.h"
+#include "shell/StartupState.h"
 #include "shell/project/ProjectLoader.h"
 #include "shell/project/Startup.h"
 #include "shell/paths/SearchLists.h"
@@ -88,7 +89,7 @@ std::shared_ptr<tLogoprocess> tRuntime::startProjectFile(const std::string& refe
                                                          tCommander* commander)
 {
     const uint32_t options = startup ? kDefaultLoadOptions : kDefaultLoadOptions & ~kLoadStartup;
-    return startMainProcess(reference, 0, options, commander);
+    return startMainProcess(reference, gStartup.hostWindow, options, commander);
 }
 
 bool tRuntime::waitForProcesses(std::chrono::milliseconds limit)

@@ -4,6 +4,7 @@
 
 #include "shell/ExeContainer.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@ struct tStartupState {
     std::string commandLineProjectPath; // plain plug-in mode: argument 2 as given
     std::string projectDirectory;       // with a trailing '/'
     bool speechEnabled = false;
+    uint32_t hostWindow = 0; // plug-in mode: the X11 window the main window is embedded into
     bool personalFolders = true; // off for the whole run with the argument "/GOTOEXEDIR"
     // Container entries copied to real files: (entry name, file path).
     std::vector<std::pair<std::string, std::string>> temporaryCopies;

@@ -2,6 +2,7 @@
 
 #include "controls/ControlHosts.h"
 #include "controls/screen/Screen.h"
+#include "controls/windows/HostMessages.h"
 #include "controls/windows/LogoWinCtl.h"
 #include "core/errors/LogoException.h"
 #include "core/eval/Evaluator.h"
@@ -388,6 +389,8 @@ void tpluginwindow::makeForm()
                 form->windowHandle()->setParent(host);
         }
         form->setVisible(shape.shown);
+        if (handle != 0)
+            announceToHost(form, uint32_t(handle));
         outer = form->size();
         m_form = form;
     });

@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <sys/wait.h>
 
 namespace zembrio::test {
@@ -112,14 +113,16 @@ TEST_F(Programs, PackageRunsInPlugInMode)
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 5), "ZKQ01");
 
     EXPECT_EQ(pack({"--list", path("game.zkq")}).out, kListing);
-    r = run(kBin + "/zembrio", {"4711", path("game.zkq")});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "packed\n");
-
-    // A plain project in plug-in mode is run from its file.
-    r = run(kBin + "/zembrio", {"4711", path("project.zbt")});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "packed\n");
+    // Both a package and a plain project need a host window that exists; the host test (on a display)
+    // runs them inside one. Here no window 4711 exists: one line and status 3, before any project runs.
+    for (const char* project : {"game.zkq", "project.zbt"}) {
+        SCOPED_TRACE(project);
+        r = run(kBin + "/zembrio", {"4711", path(project)});
+        EXPECT_EQ(r.status, 3);
+        EXPECT_THAT(r.err, HasSubstr("zembrio: the host window"));
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
 }
 
 TEST_F(Programs, DamagedContainersEndTheRuntime)
