@@ -13,6 +13,7 @@
 #include "core/values/LogoValues.h"
 #include "core/values/ValuePools.h"
 #include "graphics/surfaces/Pages.h"
+#include "graphics/surfaces/SurfaceUndo.h"
 #include "platform/CodePage.h"
 #include "platform/GuiThread.h"
 #include "runtime/MainObj.h"
@@ -210,6 +211,16 @@ tlogoobject* windowsPos(tArgs& a)
     return runOnPage(a, currentPageOf(self(a)), "toscreen", true);
 }
 
+// The undo bitmap belongs to one surface: undoing on another page leaves both alone. The surface locks
+// its canvas, so the exchange needs no trip to the GUI thread; the window repaints on its request.
+tlogoobject* undoDrawingOnPage(tArgs& a)
+{
+    tlogopage& page = currentPageOf(self(a));
+    if (page.surface)
+        undoDrawing(*page.surface);
+    return nullptr;
+}
+
 // --- coordinates: window points are pixels of the page area ---
 
 // toscreen (outward) and toobject.
@@ -298,6 +309,7 @@ constexpr tWindowPrimitive kPrimitives[] = {
     {"setts", 1, false, ignored},
     {"printtext", 1, false, noPrinting},
     {"printgraphics", 0, false, noPrinting},
+    {"undodrawing", 0, false, undoDrawingOnPage},
 };
 
 // --- properties ---
