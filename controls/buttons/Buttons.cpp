@@ -393,9 +393,10 @@ protected:
     {
         if (!gActiveControl.lock())
             return false;
+        // Esc goes on to the Logo windows, which queue it as a key.
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             endToolMode();
-            return true;
+            return false;
         }
         if (event->type() != QEvent::MouseButtonPress
             || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
@@ -428,10 +429,13 @@ void endToolMode()
     clearTool(gActiveControl.lock());
 }
 
-bool startToolActionFor(tlogoobject* object)
+bool startToolActionFor(tlogoobject* object, std::function<void()> done)
 {
-    if (!gActiveControl.lock())
+    if (!gActiveControl.lock()) {
+        if (done)
+            done();
         return false;
+    }
     tEventStart start;
     start.object = object;
     start.event = onTool();
@@ -445,14 +449,28 @@ bool startToolActionFor(tlogoobject* object)
         lendPageContext(o);
         return eventHandler(tool, e);
     };
-    start.done = [] {
+    start.done = [done = std::move(done)] {
         auto tool = gActiveControl.lock();
         if (tool && tool->settings().oneShot)
             clearTool(tool);
+        if (done)
+            done();
     };
     fireEvent(std::move(start));
     return true;
 }
+
+namespace {
+
+// Turtles and the other records on surfaces reach the tool through this.
+const bool gToolActionsInstalled = [] {
+    setToolActionStarter([](tlogoobject* object, std::function<void()> done) {
+        return startToolActionFor(object, std::move(done));
+    });
+    return true;
+}();
+
+} // namespace
 
 void pushButton(tlogoobject* button)
 {

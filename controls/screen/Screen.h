@@ -67,6 +67,7 @@ private:
     bool m_centred = false;
     int m_paints = 0;
     int m_pressedButtons = 0;
+    bool m_toolPress = false; // the last left press ran the active tool
     std::shared_ptr<tRepaintLink> m_link;
     QElapsedTimer m_sincePaint;
     QTimer m_throttle;
