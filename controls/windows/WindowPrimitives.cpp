@@ -24,6 +24,7 @@
 #include "runtime/processes/LogoProcess.h"
 #include "runtime/properties/PropertyDescriptors.h"
 #include "shell/StartupState.h"
+#include "shell/project/ProjectLoader.h"
 
 #include <QCursor>
 #include <QApplication>
@@ -427,6 +428,22 @@ void setPageProperty(tmultiobject* o, tlogoobject* value)
         v->SetValue(value);
 }
 
+// The page shown, by name: a saved project names it so that it opens on that page again. A window
+// without pages answers [], and [] leaves the window as it is, so such a window saves and loads too.
+tlogoobject* getActivePage(tmultiobject* o)
+{
+    tlogopage* page = windowOf(o).currentPage();
+    return page ? makeWord(page->name()) : static_cast<tlogoobject*>(new tLogoList);
+}
+
+void setActivePage(tmultiobject* o, tlogoobject* value)
+{
+    tSplitwindow& w = windowOf(o);
+    if (value->IsList() && value->IsEmpty())
+        return;
+    w.showPage(&pageNamed(w, value), loadInProgress());
+}
+
 template <size_t... index>
 void registerForwarded(tmultiobject* cls, std::index_sequence<index...>)
 {
@@ -450,6 +467,7 @@ tLogoControlPrototype* registerWindowClass(tMainLogoObject& main, const char* ke
         registerProperty(cls, 3, getGeometry<&tControlState::top>, setGeometry<&tControlState::top>);
         registerProperty(cls, 6, getGeometry<&tControlState::width>, setGeometry<&tControlState::width>);
         registerProperty(cls, 7, getGeometry<&tControlState::height>, setGeometry<&tControlState::height>);
+        registerProperty(cls, 19, getActivePage, setActivePage);
         registerProperty(cls, 20, getCaption, setCaption);
         registerProperty(cls, 173, getBorderColour, setBorderColour);
         registerProperty(cls, 66, getZero, setIgnored);
