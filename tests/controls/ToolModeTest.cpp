@@ -1,5 +1,6 @@
 // Tool mode reaching what lies on a page: a press on a turtle or on the bare page runs the active tool
-// for it, and Esc typed into a Logo window ends the tool mode and cancels a painting tool at work.
+// for it, and Esc typed into a Logo window ends the tool mode and cancels a painting tool at work. And a
+// click on a button hands the keyboard to the main window.
 #include "controls/ControlHosts.h"
 #include "controls/buttons/Buttons.h"
 #include "controls/screen/Screen.h"
@@ -15,7 +16,9 @@
 #include "tests/support/GuiApplication.h"
 #include "tests/support/RuntimeWorld.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -129,4 +132,23 @@ TEST_F(ToolModeTest, EscCancelsAPaintingToolAndItsCallerGoesOn)
     QTest::mouseRelease(screen, Qt::LeftButton, {}, from + QPoint(60, 0));
     EXPECT_EQ(surface.pixelAt(40, 10), surface.pixelAt(5, 60)) << "the cancelled line never lands";
     EXPECT_FALSE(cancelPaintingTools()) << "nothing left to cancel";
+}
+
+TEST_F(ToolModeTest, AClickOnAButtonGivesTheKeysToTheMainWindow)
+{
+    ASSERT_EQ(w.run("ask \"p [new \"button [name b1 apos [10 10] onpush [print \"pushed]]]").error, std::nullopt);
+    auto* button = main->form()->findChild<QAbstractButton*>("b1");
+    ASSERT_NE(button, nullptr);
+    QLineEdit elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    elsewhere.setFocus();
+    ASSERT_TRUE(elsewhere.hasFocus());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(main->form()));
+    EXPECT_FALSE(elsewhere.hasFocus());
+    EXPECT_EQ(QApplication::focusWidget(), main->form());
+    EXPECT_TRUE(settle());
+    EXPECT_EQ(w.output(), "pushed\n");
 }
