@@ -20,6 +20,7 @@
 #include "runtime/objects/Creation.h"
 #include "runtime/objects/Destruction.h"
 #include "runtime/objects/GroupTables.h"
+#include "runtime/objects/MainWindowRef.h"
 #include "runtime/objects/ObjectNames.h"
 #include "runtime/processes/LogoProcess.h"
 #include "runtime/properties/PropertyDescriptors.h"
@@ -521,6 +522,20 @@ void hideWindowNotice(tmultiobject* window)
             w->form()->hideNotice();
     });
 }
+
+namespace {
+
+const bool gLoadNoticeInstalled = [] {
+    setLoadNotice([](bool shown, const std::string& text) {
+        if (shown)
+            showWindowNotice(mainWindowObject(), text);
+        else
+            hideWindowNotice(mainWindowObject());
+    });
+    return true;
+}();
+
+} // namespace
 
 bool startWindowStartup(tmultiobject* window)
 {
