@@ -2,6 +2,8 @@
 
 #include "controls/buttons/SpeedButton.h"
 #include "controls/buttons/ToolWindows.h"
+#include "controls/windows/LogoWinCtl.h"
+#include "controls/windows/Windows.h"
 #include "core/errors/LogoException.h"
 #include "core/names/CodeTable.h"
 #include "core/names/DictionaryLookup.h"
@@ -18,6 +20,7 @@
 #include "runtime/objects/ActiveTool.h"
 #include "runtime/objects/ControlClasses.h"
 #include "runtime/objects/GroupTables.h"
+#include "runtime/objects/MainWindowRef.h"
 #include "runtime/processes/LogoProcess.h"
 #include "runtime/properties/PropertyDescriptors.h"
 #include "shell/ProjectFiles.h"
@@ -56,6 +59,18 @@ void lendPageContext(tlogoobject* object)
         ps->who = std::move(who);
         ps->hasWho = true;
     }
+}
+
+// Keys typed after a push go to the Logo windows (key menus, the key queue), not to whatever had the
+// focus before. GUI thread.
+void focusMainWindow()
+{
+    auto* window = dynamic_cast<tSplitwindow*>(mainWindowObject());
+    TLogoWinCtl* form = window ? window->form() : nullptr;
+    if (!form)
+        return;
+    form->activateWindow();
+    form->setFocus(Qt::MouseFocusReason);
 }
 
 } // namespace
@@ -176,6 +191,7 @@ void tButtonControl::makeWidget(QWidget* host, const tControlState& state)
     widget->setObjectName(QString::fromStdString(codePageToUtf8(name)));
     std::weak_ptr<tButtonControl> self = weak_from_this();
     widget->onPushed = [self] {
+        focusMainWindow();
         if (auto c = self.lock())
             c->userPush();
     };
@@ -393,9 +409,10 @@ protected:
     {
         if (!gActiveControl.lock())
             return false;
+        // Esc goes on to the Logo windows, which queue it as a key.
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             endToolMode();
-            return true;
+            return false;
         }
         if (event->type() != QEvent::MouseButtonPress
             || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
@@ -428,10 +445,13 @@ void endToolMode()
     clearTool(gActiveControl.lock());
 }
 
-bool startToolActionFor(tlogoobject* object)
+bool startToolActionFor(tlogoobject* object, std::function<void()> done)
 {
-    if (!gActiveControl.lock())
+    if (!gActiveControl.lock()) {
+        if (done)
+            done();
         return false;
+    }
     tEventStart start;
     start.object = object;
     start.event = onTool();
@@ -445,14 +465,28 @@ bool startToolActionFor(tlogoobject* object)
         lendPageContext(o);
         return eventHandler(tool, e);
     };
-    start.done = [] {
+    start.done = [done = std::move(done)] {
         auto tool = gActiveControl.lock();
         if (tool && tool->settings().oneShot)
             clearTool(tool);
+        if (done)
+            done();
     };
     fireEvent(std::move(start));
     return true;
 }
+
+namespace {
+
+// Turtles and the other records on surfaces reach the tool through this.
+const bool gToolActionsInstalled = [] {
+    setToolActionStarter([](tlogoobject* object, std::function<void()> done) {
+        return startToolActionFor(object, std::move(done));
+    });
+    return true;
+}();
+
+} // namespace
 
 void pushButton(tlogoobject* button)
 {

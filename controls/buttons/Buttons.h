@@ -10,6 +10,7 @@
 
 #include <QImage>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -91,6 +92,6 @@ void pushButton(tlogoobject* button);
 void endToolMode();
 // GUI thread: runs the active tool's "onTool" for the pressed object in "@toolaction"; a one-shot tool
 // ends its tool mode afterwards. False when no tool is active.
-bool startToolActionFor(tlogoobject* object);
+bool startToolActionFor(tlogoobject* object, std::function<void()> done = {});
 
 } // namespace zembrio

@@ -1,5 +1,6 @@
 #include "controls/screen/Screen.h"
 
+#include "controls/buttons/Buttons.h"
 #include "graphics/surfaces/Composition.h"
 #include "graphics/surfaces/CurrentPage.h"
 #include "graphics/surfaces/Selection.h"
@@ -7,6 +8,7 @@
 #include "graphics/surfaces/SurfaceWindow.h"
 #include "platform/GuiThread.h"
 #include "runtime/events/EventProcesses.h"
+#include "runtime/objects/ActiveTool.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -164,8 +166,14 @@ bool tgrScreen::deliver(QMouseEvent* event, int kind)
 
 void tgrScreen::mousePressEvent(QMouseEvent* event)
 {
-    m_pressedButtons |= buttonOf(event->button());
-    deliver(event, tSurfaceMouse::press);
+    const int button = buttonOf(event->button());
+    m_pressedButtons |= button;
+    if (button == 1)
+        m_toolPress = false;
+    // A left press that no painting tool or record takes runs the active tool for the page or pane
+    // itself, and the click it makes is the tool's, not the surface's.
+    if (!deliver(event, tSurfaceMouse::press) && button == 1 && m_owner && activeToolButton())
+        m_toolPress = startToolActionFor(m_owner);
 }
 
 void tgrScreen::mouseMoveEvent(QMouseEvent* event)
@@ -199,7 +207,7 @@ void tgrScreen::mouseReleaseEvent(QMouseEvent* event)
     if (!wasPressed || !rect().contains(event->position().toPoint()))
         return;
     const bool taken = deliver(event, tSurfaceMouse::click);
-    if (taken || !m_owner || button != 1)
+    if (taken || !m_owner || button != 1 || m_toolPress)
         return;
     tEventStart start;
     start.object = m_owner;

@@ -69,6 +69,7 @@ private:
     int m_paints = 0;
     int m_pressedButtons = 0;
     bool m_sizingCursor = false; // the cursor shows a selection handle's sizing direction
+    bool m_toolPress = false; // the last left press ran the active tool
     std::shared_ptr<tRepaintLink> m_link;
     QElapsedTimer m_sincePaint;
     QTimer m_throttle;

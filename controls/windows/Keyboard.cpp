@@ -1,8 +1,10 @@
 #include "controls/windows/Keyboard.h"
 
+#include "controls/buttons/Buttons.h"
 #include "controls/windows/Windows.h"
 #include "core/eval/Evaluator.h"
 #include "graphics/surfaces/Pages.h"
+#include "graphics/surfaces/SurfaceTools.h"
 #include "core/eval/LoopScope.h"
 #include "platform/CodePage.h"
 #include "runtime/keys/KeyMenus.h"
@@ -309,6 +311,11 @@ bool activeForKeys(tmultiobject* object)
 
 bool handleLogoKey(QWidget* focused, const QKeyEvent& event, tKeyTranslator& translator)
 {
+    // Esc cancels whatever tool the user is in, and is still a key like any other.
+    if (event.type() == QEvent::KeyPress && event.key() == Qt::Key_Escape) {
+        endToolMode();
+        cancelPaintingTools();
+    }
     tKeyMenuDispatcher& menus = keyMenuDispatcher();
     tKeyQueue& queue = keyQueue();
     if (!menus.active() && (!queue.buffering.load() || editsText(focused)))

@@ -13,16 +13,19 @@
 #include "core/values/LogoValues.h"
 #include "core/values/ValuePools.h"
 #include "graphics/surfaces/Pages.h"
+#include "graphics/surfaces/SurfaceUndo.h"
 #include "platform/CodePage.h"
 #include "platform/GuiThread.h"
 #include "runtime/MainObj.h"
 #include "runtime/objects/Creation.h"
 #include "runtime/objects/Destruction.h"
 #include "runtime/objects/GroupTables.h"
+#include "runtime/objects/MainWindowRef.h"
 #include "runtime/objects/ObjectNames.h"
 #include "runtime/processes/LogoProcess.h"
 #include "runtime/properties/PropertyDescriptors.h"
 #include "shell/StartupState.h"
+#include "shell/project/ProjectLoader.h"
 
 #include <QCursor>
 #include <QApplication>
@@ -210,6 +213,16 @@ tlogoobject* windowsPos(tArgs& a)
     return runOnPage(a, currentPageOf(self(a)), "toscreen", true);
 }
 
+// The undo bitmap belongs to one surface: undoing on another page leaves both alone. The surface locks
+// its canvas, so the exchange needs no trip to the GUI thread; the window repaints on its request.
+tlogoobject* undoDrawingOnPage(tArgs& a)
+{
+    tlogopage& page = currentPageOf(self(a));
+    if (page.surface)
+        undoDrawing(*page.surface);
+    return nullptr;
+}
+
 // --- coordinates: window points are pixels of the page area ---
 
 // toscreen (outward) and toobject.
@@ -298,6 +311,7 @@ constexpr tWindowPrimitive kPrimitives[] = {
     {"setts", 1, false, ignored},
     {"printtext", 1, false, noPrinting},
     {"printgraphics", 0, false, noPrinting},
+    {"undodrawing", 0, false, undoDrawingOnPage},
 };
 
 // --- properties ---
@@ -415,6 +429,22 @@ void setPageProperty(tmultiobject* o, tlogoobject* value)
         v->SetValue(value);
 }
 
+// The page shown, by name: a saved project names it so that it opens on that page again. A window
+// without pages answers [], and [] leaves the window as it is, so such a window saves and loads too.
+tlogoobject* getActivePage(tmultiobject* o)
+{
+    tlogopage* page = windowOf(o).currentPage();
+    return page ? makeWord(page->name()) : static_cast<tlogoobject*>(new tLogoList);
+}
+
+void setActivePage(tmultiobject* o, tlogoobject* value)
+{
+    tSplitwindow& w = windowOf(o);
+    if (value->IsList() && value->IsEmpty())
+        return;
+    w.showPage(&pageNamed(w, value), loadInProgress());
+}
+
 template <size_t... index>
 void registerForwarded(tmultiobject* cls, std::index_sequence<index...>)
 {
@@ -438,6 +468,7 @@ tLogoControlPrototype* registerWindowClass(tMainLogoObject& main, const char* ke
         registerProperty(cls, 3, getGeometry<&tControlState::top>, setGeometry<&tControlState::top>);
         registerProperty(cls, 6, getGeometry<&tControlState::width>, setGeometry<&tControlState::width>);
         registerProperty(cls, 7, getGeometry<&tControlState::height>, setGeometry<&tControlState::height>);
+        registerProperty(cls, 19, getActivePage, setActivePage);
         registerProperty(cls, 20, getCaption, setCaption);
         registerProperty(cls, 173, getBorderColour, setBorderColour);
         registerProperty(cls, 66, getZero, setIgnored);
@@ -491,6 +522,20 @@ void hideWindowNotice(tmultiobject* window)
             w->form()->hideNotice();
     });
 }
+
+namespace {
+
+const bool gLoadNoticeInstalled = [] {
+    setLoadNotice([](bool shown, const std::string& text) {
+        if (shown)
+            showWindowNotice(mainWindowObject(), text);
+        else
+            hideWindowNotice(mainWindowObject());
+    });
+    return true;
+}();
+
+} // namespace
 
 bool startWindowStartup(tmultiobject* window)
 {

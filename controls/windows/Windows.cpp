@@ -313,7 +313,7 @@ void tSplitwindow::removePage(tlogopage* page)
     pageListChanged();
 }
 
-void tSplitwindow::showPage(tlogopage* page)
+void tSplitwindow::showPage(tlogopage* page, bool quietly)
 {
     tlogopage* old = m_current;
     m_current = page;
@@ -331,7 +331,7 @@ void tSplitwindow::showPage(tlogopage* page)
                 now->recentre();
             }
         });
-    if (old == page)
+    if (old == page || quietly)
         return;
     if (old && old->alive())
         fire(old, "\xB7onHidePage");

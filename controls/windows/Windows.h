@@ -37,8 +37,9 @@ public:
     void addPage(tlogopage* page);
     // Forgets a page that goes; when it was shown, the next one (after the last: the first) is.
     void removePage(tlogopage* page);
-    // Shows the page and makes it current; the page that stops being shown hears "onHidePage".
-    void showPage(tlogopage* page);
+    // Shows the page and makes it current; the page that stops being shown hears "onHidePage" and the
+    // new one "onShowPage", unless quietly (a project load tells the page itself once all is made).
+    void showPage(tlogopage* page, bool quietly = false);
     // The surface of the current page (any thread), or nullptr.
     std::shared_ptr<tSurface> currentSurface() const;
 

@@ -37,6 +37,7 @@ struct tToolSession {
     std::vector<QPoint> points; // freehand
     bool dragging = false;      // the left button is held
     bool finished = false;
+    bool cancelled = false;
     tEvent done{tEvent::tReset::manual, false};
 };
 
@@ -223,6 +224,33 @@ void snapLine(int& dx, int& dy)
     }
 }
 
+bool cancelPaintingTools()
+{
+    std::vector<std::pair<const tSurface*, std::shared_ptr<tToolSession>>> running;
+    {
+        std::lock_guard lock(gRegistryLock);
+        running.assign(gSessions.begin(), gSessions.end());
+    }
+    bool any = false;
+    for (const auto& [surface, session] : running) {
+        tPixelRect shown;
+        {
+            std::lock_guard lock(session->lock);
+            if (session->finished)
+                continue;
+            session->finished = session->cancelled = true;
+            shown = overlayBounds(*session, surface->lineWidth.load());
+            session->dragging = false;
+        }
+        any = true;
+        // The surface lives while its tool runs: runTool's caller holds it until the signal is seen.
+        const_cast<tSurface*>(surface)->invalidate(shown);
+        endSession(surface);
+        session->done.signal();
+    }
+    return any;
+}
+
 tToolMode toolMode(const tSurface& surface)
 {
     const std::shared_ptr<tToolSession> session = sessionOf(&surface);
@@ -287,6 +315,10 @@ tToolOutcome runTool(const std::shared_ptr<tSurface>& surface, tToolMode mode,
         }
     }
     std::lock_guard lock(t.lock);
+    if (t.cancelled) {
+        out.cancelled = true;
+        return out;
+    }
     out.anchorX = t.anchorX;
     out.anchorY = t.anchorY;
     out.currentX = t.currentX;

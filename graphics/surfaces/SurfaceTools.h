@@ -28,6 +28,7 @@ enum tToolMode : uint8_t {
 struct tToolOutcome {
     bool started = false; // false: another tool was running on the surface
     bool stopped = false; // the wait was told to stop; nothing was drawn
+    bool cancelled = false; // the user cancelled the tool (Esc); nothing was drawn, the caller goes on
     int anchorX = 0, anchorY = 0, currentX = 0, currentY = 0; // pixels, as the user left them
 };
 
@@ -35,6 +36,9 @@ struct tToolOutcome {
 // releases the left button or stopRequested says so. Spray paints every 55 ms while the button is held.
 tToolOutcome runTool(const std::shared_ptr<tSurface>& surface, tToolMode mode,
                      const std::function<bool()>& stopRequested);
+// The user cancels every painting tool at work (GUI thread): nothing is drawn, the rubber shape goes and
+// each waiting runTool returns with cancelled set. False when no tool was running.
+bool cancelPaintingTools();
 // The tool running on the surface (tmNone when none).
 tToolMode toolMode(const tSurface& surface);
 

@@ -9,6 +9,7 @@
 #include "graphics/images/LogoImage.h"
 #include "graphics/surfaces/Pages.h"
 #include "runtime/events/EventProcesses.h"
+#include "runtime/objects/ActiveTool.h"
 
 #include <QPainter>
 
@@ -23,9 +24,9 @@ namespace {
 // Events of records without widgets: what the GUI thread cannot ask the object model it answers with no.
 class tTurtleSink final : public tProcessGrEventSink {
 public:
-    void startToolAction(tlogoobject*, tDone done) override { done(); }
-    bool toolButtonActive() override { return false; }
-    bool acceptsTools(tlogoobject*) override { return false; }
+    void startToolAction(tlogoobject* object, tDone done) override { startActiveToolAction(object, std::move(done)); }
+    bool toolButtonActive() override { return activeToolButton() != nullptr; }
+    bool acceptsTools(tlogoobject*) override { return true; }
     bool hasEvent(tlogoobject*, tNameCode) override { return false; }
     bool containerFrozen(tlogoobject*) override { return false; }
     void markProjectChanged() override {}

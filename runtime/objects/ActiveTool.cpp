@@ -10,6 +10,7 @@ namespace zembrio {
 namespace {
 
 std::atomic<tmultiobject*> gActiveTool{nullptr};
+std::atomic<tToolActionStarter> gToolActionStarter{nullptr};
 
 tlogoobject* isToolActive(tArgs&)
 {
@@ -27,6 +28,18 @@ const tPrimitiveFamily toolPrimitives(tCatalogueSection::popupMediaAndDiagnostic
 
 tmultiobject* activeToolButton() { return gActiveTool.load(); }
 void setActiveToolButton(tmultiobject* button) { gActiveTool.store(button); }
+
+void setToolActionStarter(tToolActionStarter starter) { gToolActionStarter.store(starter); }
+
+bool startActiveToolAction(tlogoobject* object, std::function<void()> done)
+{
+    const tToolActionStarter starter = gToolActionStarter.load();
+    if (starter && activeToolButton())
+        return starter(object, std::move(done));
+    if (done)
+        done();
+    return false;
+}
 
 bool clearActiveToolButton(tmultiobject* button)
 {

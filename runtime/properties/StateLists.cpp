@@ -11,6 +11,8 @@
 #include "core/values/TextParts.h"
 #include "core/values/ValuePools.h"
 #include "runtime/PrimitiveFamily.h"
+#include "runtime/MainObj.h"
+#include "runtime/objects/MainWindowRef.h"
 #include "runtime/objects/MultiObject.h"
 #include "runtime/objects/ObjectArgs.h"
 #include "runtime/objects/ObjectNames.h"
@@ -126,12 +128,18 @@ tlogoobject* setstate(tArgs& a)
     return nullptr;
 }
 
+// A saved project's top level stands for the main window: the saver writes the window's own state as
+// ".setstate." there, and the project text runs in the main object.
+template <bool topLevelIsMainWindow>
 tlogoobject* setSavedState(tArgs& a)
 {
     if (!valueCast<tLogoList>(a[0]))
         throw eLogoException(erExpectList, a[0]);
     tValue converted = savedStateNames(a[0]);
-    applyStatePairs(currentObject(a.ps), converted.get(), tStateMode::state);
+    tmultiobject* target = currentObject(a.ps);
+    if (tmultiobject* window = mainWindowObject(); topLevelIsMainWindow && window && target == mainObject())
+        target = window;
+    applyStatePairs(target, converted.get(), tStateMode::state);
     return nullptr;
 }
 
@@ -181,8 +189,8 @@ tlogoobject* creationParameter(tArgs& a, bool take)
 
 constexpr tPrimitiveEntry kStateLists[] = {
     {"setstate", 1, false, setstate},
-    {".setstate", 1, false, setSavedState},
-    {".setstate.", 1, false, setSavedState},
+    {".setstate", 1, false, setSavedState<false>},
+    {".setstate.", 1, false, setSavedState<true>},
     {"getparam", 2, false, [](tArgs& a) { return creationParameter(a, true); }},
     {"peekparam", 2, false, [](tArgs& a) { return creationParameter(a, false); }},
 };

@@ -225,6 +225,8 @@ std::string projectFileFor(const std::string& name, std::span<const uint8_t> byt
     return path;
 }
 
+tLoadNotice gLoadNotice = nullptr;
+
 // The cleaning process: the whole runtime state goes, then the project is loaded.
 void cleanAndLoad(tProcessState& ps, const std::string& name, uint32_t loadOptions)
 {
@@ -232,6 +234,20 @@ void cleanAndLoad(tProcessState& ps, const std::string& name, uint32_t loadOptio
         tLoadingFlag() { options().projectLoading = true; }
         ~tLoadingFlag() { options().projectLoading = false; }
     } loading;
+    // The user sees why the window does not answer; the notice goes on every way out.
+    struct tNotice {
+        explicit tNotice(bool loadingFile)
+        {
+            if (gLoadNotice)
+                gLoadNotice(true, loadingFile ? appTextOr("strings", "LoadingFile", "Loading the project...")
+                                              : appTextOr("strings", "Erasing", "Clearing the project..."));
+        }
+        ~tNotice()
+        {
+            if (gLoadNotice)
+                gLoadNotice(false, {});
+        }
+    } notice(!name.empty());
     tMainLogoObject* main = mainObject();
     {
         tScopedSetting<tlogoobject*> asMain(ps.currentObject, main);
@@ -280,6 +296,11 @@ std::string completeProjectName(const std::string& name)
 void setProjectImageReader(tProjectImageReader reader)
 {
     gImageReader = reader;
+}
+
+void setLoadNotice(tLoadNotice notice)
+{
+    gLoadNotice = notice;
 }
 
 void setLanguageCheck(bool on)

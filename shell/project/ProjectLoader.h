@@ -61,6 +61,11 @@ void loadProject(tProcessState& ps, const std::string& name, uint32_t options);
 // has a procedure of one of the names of key "startup".
 void startStartupProcedure();
 
+// The notice the main window shows while the cleaning process erases and loads (shown false: hide it).
+// Installed by the layer with the windows; without one nothing is shown.
+using tLoadNotice = void (*)(bool shown, const std::string& text);
+void setLoadNotice(tLoadNotice notice);
+
 // zembrio-run --lang: the project runs in the language given, whatever the file declares.
 void setLanguageCheck(bool on);
 
