@@ -32,6 +32,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace zembrio {
@@ -43,22 +44,15 @@ tNameCode onPush() { return Intern("\xB7onPush"); }
 tNameCode onRelease() { return Intern("\xB7onRelease"); }
 tNameCode onClick() { return Intern("\xB7onClick"); }
 tNameCode onTool() { return Intern("\xB7onTool"); }
+tNameCode onLeftDown() { return Intern("\xB7onLeftDown"); }
 
-// Lends the handler's process the who list and table of the page around the object. Runs in the process,
-// under the interpreter lock: the GUI thread that starts it never touches Logo values.
-void lendPageContext(tlogoobject* object)
+// An object takes tools unless its "acceptsTools" variable is false. In the process, under the lock.
+bool acceptsTools(tlogoobject* object)
 {
-    tPageContextLookup pages = pageContextLookup();
-    tProcessState* ps = currentProcess();
-    if (!pages || !ps)
-        return;
-    tLogoTab* table = nullptr;
-    std::vector<tValue> who;
-    if (pages(object, table, who)) {
-        ps->currentTable = table;
-        ps->who = std::move(who);
-        ps->hasWho = true;
-    }
+    auto* o = dynamic_cast<tmultiobject*>(object);
+    tLogoVarDesc* v = o ? o->lookupVariable(Intern("acceptsTools")) : nullptr;
+    tlogoobject* value = v ? v->Value() : nullptr;
+    return !value || !value->IsBool() || value->AsBool();
 }
 
 // Keys typed after a push go to the Logo windows (key menus, the key queue), not to whatever had the
@@ -253,11 +247,8 @@ std::shared_ptr<tLogoprocess> tButtonControl::fire(tNameCode event, std::functio
     start.event = event;
     start.name = "@" + name + NameOf(event);
     start.done = std::move(done);
-    if (settings().useWho)
-        start.lookup = [](tlogoobject* o, tNameCode e) {
-            lendPageContext(o);
-            return eventHandler(o, e);
-        };
+    // The handler acts for the current objects of the page the button is on.
+    start.pageContext = settings().useWho;
     return fireEvent(std::move(start));
 }
 
@@ -457,17 +448,25 @@ bool startToolActionFor(tlogoobject* object, std::function<void()> done)
     start.event = onTool();
     start.name = "@toolaction";
     start.uniqueName = true;
-    // The tool is looked up when the process runs, under the lock: it may have gone meanwhile.
-    start.lookup = [](tlogoobject* o, tNameCode e) {
+    // The tool is looked up when the process runs, under the lock: it may have gone meanwhile. Whether
+    // the object takes tools is Logo data too, so the process decides that as well: an object that
+    // declines gets its own "onLeftDown" instead, and a one-shot tool is not used up by it.
+    auto declined = std::make_shared<std::atomic<bool>>(false);
+    start.lookup = [declined](tlogoobject* o, tNameCode e) {
         tmultiobject* tool = activeToolButton();
         if (!tool || !tool->alive())
             return tValue();
-        lendPageContext(o);
+        if (!acceptsTools(o)) {
+            declined->store(true);
+            return eventHandler(o, onLeftDown());
+        }
+        if (tProcessState* ps = currentProcess())
+            lendPageContext(*ps, o);
         return eventHandler(tool, e);
     };
-    start.done = [done = std::move(done)] {
+    start.done = [done = std::move(done), declined] {
         auto tool = gActiveControl.lock();
-        if (tool && tool->settings().oneShot)
+        if (tool && tool->settings().oneShot && !declined->load())
             clearTool(tool);
         if (done)
             done();

@@ -11,6 +11,11 @@
 
 namespace zembrio {
 
+// Where the picture sits by the caption (the button's "style").
+inline constexpr int kPictureLeft = 0, kPictureRight = 1, kPictureAbove = 2, kPictureBelow = 3;
+// Between picture and caption, in pixels.
+inline constexpr int kPictureSpacing = 4;
+
 struct tButtonLook {
     QString caption;
     QImage picture;           // null: none
@@ -51,6 +56,7 @@ protected:
 
 private:
     void endMove();
+    void paintPictureAndCaption();
 
     tButtonLook m_look;
     bool m_moving = false;

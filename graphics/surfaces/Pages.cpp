@@ -98,6 +98,7 @@ void tlogopage::AfterCreation()
 
 void tlogopage::KindCleanUp()
 {
+    who.clear();
     removePage(this);
     surfaceGone(this);
 }
@@ -319,9 +320,12 @@ std::vector<void (*)(tmultiobject*)>& surfaceExtensions()
     return extensions;
 }
 
-void registerSurfaceClass(tMainLogoObject& main, const char* key, tObjectMaker maker)
+void registerSurfaceClass(tMainLogoObject& main, const char* key, tObjectMaker maker,
+                          void (*own)(tmultiobject*) = nullptr)
 {
     tLogoControlPrototype* cls = newControlClass(main, key, maker);
+    if (own)
+        own(cls);
     registerProperty(cls, 39, getBgColour, setBgColour);
     registerProperty(cls, 35, getLineColour, setLineColour);
     registerProperty(cls, 36, getLineWidth, setLineWidth);
@@ -358,7 +362,7 @@ const bool gConversionInstalled = [] {
 }();
 
 const tBuiltinClasses surfaceClasses([](tMainLogoObject& main) {
-    registerSurfaceClass(main, "page", [] { return static_cast<tmultiobject*>(new tlogopage()); });
+    registerSurfaceClass(main, "page", [] { return static_cast<tmultiobject*>(new tlogopage()); }, registerPageWho);
     registerSurfaceClass(main, "pane", [] { return static_cast<tmultiobject*>(new tlogopane()); });
 });
 

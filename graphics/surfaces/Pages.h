@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <span>
+#include <vector>
 
 namespace zembrio {
 
@@ -36,6 +37,11 @@ public:
     bool isPage() const override { return true; }
     void AfterCreation() override;
     void KindCleanUp() override;
+
+    // Its current objects ("pageWho"): the who list and method table that handlers of objects on the
+    // page start with, and that "tell" in such a handler changes. Logo data: under the interpreter lock.
+    std::vector<tValue> who;
+    tLogoTab* whoTable = nullptr;
 };
 
 class tlogopane : public tcontainingcontrol, public tSurfaceOwner {
@@ -62,5 +68,10 @@ public:
 
 // The surface of a page or pane, or nullptr.
 tSurface* surfaceOf(tlogoobject* object);
+
+// A new turtle on a page with no live current object becomes its only one.
+void adoptNewTurtle(tmultiobject* turtle);
+// The page class's "pageWho" property.
+void registerPageWho(tmultiobject* pageClass);
 
 } // namespace zembrio

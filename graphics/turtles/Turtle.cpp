@@ -634,8 +634,11 @@ void tTurtle::AfterCreation()
     }
     creating = false;
     change([&](tControlState& st) { st.shown = shown; });
-    std::lock_guard canvas(s->canvasLock());
-    r.setShown(shown);
+    {
+        std::lock_guard canvas(s->canvasLock());
+        r.setShown(shown);
+    }
+    adoptNewTurtle(this);
 }
 
 void tTurtle::KindCleanUp()

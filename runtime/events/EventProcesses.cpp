@@ -16,6 +16,7 @@ namespace zembrio {
 namespace {
 
 std::atomic<tPageContextLookup> gPageContext{nullptr};
+std::atomic<tPageWhoKeeper> gPageWhoKeeper{nullptr};
 
 bool isNothing(tlogoobject* handler)
 {
@@ -68,6 +69,36 @@ tPageContextLookup pageContextLookup()
     return gPageContext.load();
 }
 
+void setPageWhoKeeper(tPageWhoKeeper keeper)
+{
+    gPageWhoKeeper.store(keeper);
+}
+
+bool lendPageContext(tProcessState& ps, tlogoobject* object)
+{
+    const tPageContextLookup pages = gPageContext.load();
+    tLogoTab* table = nullptr;
+    std::vector<tValue> who;
+    tlogoobject* page = pages ? pages(object, table, who) : nullptr;
+    if (!page)
+        return false;
+    ps.currentTable = table;
+    ps.who = std::move(who);
+    ps.hasWho = true;
+    if (auto* event = dynamic_cast<tLogoEventProcess*>(ps.process))
+        event->contextPage = page;
+    return true;
+}
+
+void keepPageContext(tProcessState& ps)
+{
+    const tPageWhoKeeper keep = gPageWhoKeeper.load();
+    auto* event = dynamic_cast<tLogoEventProcess*>(ps.process);
+    auto* page = event ? dynamic_cast<tmultiobject*>(event->contextPage.get()) : nullptr;
+    if (keep && page && page->alive())
+        keep(page, ps.who, ps.currentTable);
+}
+
 std::string uniqueProcessName(const std::string& name)
 {
     const auto processes = processRegistry().snapshot();
@@ -99,6 +130,14 @@ std::shared_ptr<tLogoEventProcess> fireEvent(tEventStart start)
     std::string name = !start.name.empty() ? start.name : eventProcessName(objectName(start.object), start.event);
     if (start.uniqueName)
         name = uniqueProcessName(name);
+    // The page's who list is Logo data: the process reads it when it runs, under the lock, whichever
+    // thread starts it.
+    if (start.pageContext)
+        lookup = [inner = std::move(lookup)](tlogoobject* object, tNameCode event) {
+            if (tProcessState* self = currentProcess())
+                lendPageContext(*self, object);
+            return inner(object, event);
+        };
     auto process = std::make_shared<tLogoEventProcess>(std::move(name), start.event, std::move(lookup));
     process->object = start.object;
     tLogoprocess* creator = currentLogoProcess();
@@ -106,15 +145,6 @@ std::shared_ptr<tLogoEventProcess> fireEvent(tEventStart start)
     process->completion = std::move(start.done);
     process->parameterName = start.parameterName;
     process->parameterValue = std::move(start.parameterValue);
-    if (start.pageContext) {
-        tLogoTab* table = nullptr;
-        std::vector<tValue> who;
-        if (auto pages = gPageContext.load(); pages && pages(start.object, table, who)) {
-            process->methodTable = table;
-            process->state().who = std::move(who);
-            process->state().hasWho = true;
-        }
-    }
     tLogoprocess::start(process);
     return process;
 }

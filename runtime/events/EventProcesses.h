@@ -52,10 +52,20 @@ std::string uniqueProcessName(const std::string& name);
 void runEventHere(tProcessState& ps, tlogoobject* object, tNameCode event, tlogoobject* handler = nullptr);
 
 // Where pages lend a process their context: fills the method table and who list of the nearest page
-// around the object; false when there is none. Installed by the pages.
-using tPageContextLookup = bool (*)(tlogoobject* object, tLogoTab*& table, std::vector<tValue>& who);
+// around the object (the object itself when it is a page) and outputs that page; nullptr when there is
+// none. Installed by the pages; called in the process, under the interpreter lock.
+using tPageContextLookup = tlogoobject* (*)(tlogoobject* object, tLogoTab*& table, std::vector<tValue>& who);
 void setPageContextLookup(tPageContextLookup lookup);
 tPageContextLookup pageContextLookup();
+// Where "tell" in a process with a page context leaves the page a copy of the new who list and table.
+using tPageWhoKeeper = void (*)(tlogoobject* page, const std::vector<tValue>& who, tLogoTab* table);
+void setPageWhoKeeper(tPageWhoKeeper keeper);
+
+// Gives the process the context of the page around the object: its who list and method table, and the
+// page as the one that keeps what "tell" makes. False when the object is on no page.
+bool lendPageContext(tProcessState& ps, tlogoobject* object);
+// After a "tell": the process's page, if it has one, keeps a copy of its who list and method table.
+void keepPageContext(tProcessState& ps);
 
 // The process side of the on-surface records: event processes, "@toolaction" and "@drag". The questions
 // of the sink belong to the layer that has the controls and the tool buttons.

@@ -3,6 +3,7 @@
 #include "core/names/DictionaryLookup.h"
 #include "runtime/MainObj.h"
 #include "runtime/PrimitiveFamily.h"
+#include "runtime/events/EventProcesses.h"
 #include "runtime/objects/GroupTables.h"
 #include "runtime/objects/ObjectArgs.h"
 #include "runtime/objects/ObjectNames.h"
@@ -10,13 +11,6 @@
 namespace zembrio {
 
 namespace {
-
-// What an objects input names: one object, or a group with its who list and group table.
-struct tGroup {
-    tmultiobject* single = nullptr;
-    std::vector<tValue> who;
-    tLogoTab* table = nullptr;
-};
 
 // The group table an empty group answers through: the turtles', so that their commands reach nobody.
 tLogoTab* emptyGroupTable()
@@ -26,10 +20,11 @@ tLogoTab* emptyGroupTable()
     return turtles ? groupTableOf(turtles) : nullptr;
 }
 
-tGroup resolveGroup(tProcessState& ps, tlogoobject* objects)
+} // namespace
+
+tObjectGroup resolveObjectGroup(tmultiobject& from, tlogoobject* objects)
 {
-    tmultiobject& from = currentObjectOf(ps);
-    tGroup g;
+    tObjectGroup g;
     if (objects->IsWord() || objects->IsNumber()) {
         g.single = resolveObject(&from, objects, true);
         return g;
@@ -58,6 +53,19 @@ tGroup resolveGroup(tProcessState& ps, tlogoobject* objects)
     return g;
 }
 
+tlogoobject* whoNames(const std::vector<tValue>& who)
+{
+    std::vector<tmultiobject*> objects;
+    for (const tValue& w : who)
+        if (auto* o = static_cast<tmultiobject*>(w.get()); o && o->alive())
+            objects.push_back(o);
+    if (objects.size() == 1)
+        return makeWord(objects.front()->name());
+    return nameList(objects);
+}
+
+namespace {
+
 // The frame of an "ask": popped on every way out; a normal end whose object vanished ends the process.
 class tAskScope {
 public:
@@ -82,7 +90,7 @@ private:
 tValue runAsked(tArgs& a, bool valueWanted, bool eachObject)
 {
     tProcessState& ps = a.ps;
-    tGroup g = resolveGroup(ps, a[0]);
+    tObjectGroup g = resolveObjectGroup(currentObjectOf(ps), a[0]);
     tValue instructions(a[1]);
     tValue result;
     tAskScope scope(ps);
@@ -140,7 +148,7 @@ tlogoobject* tell(tArgs& a)
     tProcessState& ps = a.ps;
     if (ps.askDepth > 0)
         throw eLogoException(erWrongPlaceAsk);
-    tGroup g = resolveGroup(ps, a[0]);
+    tObjectGroup g = resolveObjectGroup(currentObjectOf(ps), a[0]);
     if (g.single) {
         g.who.emplace_back(g.single);
         g.table = groupTableOf(g.single);
@@ -148,6 +156,7 @@ tlogoobject* tell(tArgs& a)
     ps.who = std::move(g.who);
     ps.hasWho = true;
     ps.currentTable = g.table;
+    keepPageContext(ps);
     return nullptr;
 }
 
@@ -178,13 +187,7 @@ tlogoobject* who(tArgs& a)
             return makeWord(currentObjectOf(ps).name());
         return new tLogoList;
     }
-    std::vector<tmultiobject*> objects;
-    for (const tValue& w : ps.who)
-        if (auto* o = static_cast<tmultiobject*>(w.get()); o && o->alive())
-            objects.push_back(o);
-    if (objects.size() == 1)
-        return makeWord(objects.front()->name());
-    return nameList(objects);
+    return whoNames(ps.who);
 }
 
 constexpr tPrimitiveEntry kAskTell[] = {

@@ -6,6 +6,8 @@
 #include "core/names/Descriptors.h"
 #include "runtime/objects/MultiObject.h"
 
+#include <vector>
+
 namespace zembrio {
 
 // The group table as a value, so that a variable can hold it.
@@ -52,6 +54,19 @@ void setPrototypeEntryRegistrar(tPrototypeEntryRegistrar registrar);
 
 // The group table the object finds along its variable chain, or nullptr.
 tLogoTab* groupTableOf(tmultiobject* object);
+
+// What an objects input ("ask", "tell", a page's current objects) names, resolved from an object: a word or
+// a one-element list is one object; a longer list a who list with its group table (erIncopatible when
+// the objects' tables differ); the empty list nobody, answering through the turtles' table. Another
+// value is erExpectList.
+struct tObjectGroup {
+    tmultiobject* single = nullptr;
+    std::vector<tValue> who;
+    tLogoTab* table = nullptr;
+};
+tObjectGroup resolveObjectGroup(tmultiobject& from, tlogoobject* objects);
+// The names of the live objects of a who list: a word for one, a list otherwise.
+tlogoobject* whoNames(const std::vector<tValue>& who);
 
 // Calls a procedure with the inputs as the given object (an ask frame around it); outputs its value
 // (nullptr for none). Tail calls it leaves behind are run here.

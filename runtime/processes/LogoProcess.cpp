@@ -257,6 +257,7 @@ tLogoEventProcess::tLogoEventProcess(std::string name, tNameCode event_, tHandle
 void tLogoEventProcess::releaseValues()
 {
     parameterValue = nullptr;
+    contextPage = nullptr;
 }
 
 void tLogoEventProcess::body()

@@ -128,6 +128,7 @@ public:
     tNameCode event;
     tNameCode parameterName = 0; // with a parameter: one local variable for the handler
     tValue parameterValue;
+    tValue contextPage;          // the page that lent the handler its who list; it keeps what "tell" makes
 
 protected:
     void body() override;

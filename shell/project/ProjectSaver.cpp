@@ -14,6 +14,7 @@
 #include "runtime/MainObj.h"
 #include "runtime/objects/MainWindowRef.h"
 #include "runtime/objects/MultiObject.h"
+#include "runtime/objects/ObjectNames.h"
 #include "runtime/objects/ObjectWriting.h"
 #include "runtime/objects/StatePairs.h"
 #include "runtime/properties/PropertyDescriptors.h"
@@ -35,6 +36,7 @@ tProjectImageWriter gImageWriter = nullptr;
 
 constexpr int kRowName = 0;
 constexpr int kRowDotName = 132;
+constexpr int kRowPageWho = 38;
 constexpr const char* kLineEnd = "\r\n";
 
 // ORDER save options: the bit of each word is its place here.
@@ -90,6 +92,7 @@ private:
     std::string value(tlogoobject* v);
     void writePairs(tmultiobject* o, std::string& out, std::vector<std::string>& after);
     void writeObject(tmultiobject* o);
+    void writePageWho(tmultiobject* page);
     void line(const std::string& text) { m_text += text + kLineEnd; }
 
     std::vector<tValue>& m_images;
@@ -98,6 +101,7 @@ private:
     std::map<tmultiobject*, size_t> m_numbers;
     std::string m_text;
     tmultiobject* m_window = nullptr;
+    std::map<tmultiobject*, tValue> m_pageWho; // the current objects of pages, named as the page sees them
 };
 
 // An image becomes its number in the save list; the first image met is 1.
@@ -182,6 +186,11 @@ void tSaver::writePairs(tmultiobject* o, std::string& out, std::vector<std::stri
             } catch (const eLogoException&) {
                 return;
             }
+            // A page's current objects are made after the page: they are set once everything exists.
+            if (row == kRowPageWho) {
+                m_pageWho[o] = current;
+                return;
+            }
             // A picture the object chose not to save is left out: [] is no picture to load.
             const auto* list = valueCast<tLogoList>(current);
             if (isPictureRow(row) && list && !list->first())
@@ -248,6 +257,39 @@ void tSaver::writeObject(tmultiobject* o)
     line("");
 }
 
+// The setter of the page's current objects, with those that are saved too (by their paths: they may
+// live elsewhere).
+void tSaver::writePageWho(tmultiobject* page)
+{
+    const auto found = m_pageWho.find(page);
+    if (found == m_pageWho.end() || !found->second)
+        return;
+    std::vector<std::string> paths;
+    auto add = [&](tlogoobject* name) {
+        tmultiobject* o = resolveObject(page, name, false, tResolveMode::tables);
+        if (o && saved(o))
+            paths.push_back(o->fullPath());
+    };
+    tlogoobject* names = found->second.get();
+    if (auto* list = valueCast<tLogoList>(names)) {
+        for (tLogoList* c = list; c && c->first(); c = c->rest())
+            add(c->first());
+    } else {
+        add(names);
+    }
+    if (paths.empty())
+        return;
+    std::string text;
+    for (const std::string& path : paths) {
+        std::string word;
+        tValue(makeWord(path))->SourceForm(true, word);
+        text += (text.empty() ? "" : " ") + word;
+    }
+    text = paths.size() == 1 ? "\"" + text : "[" + text + "]";
+    line(reference(page) + "'" + NameOf(PropertyRow(kRowPageWho).setterCode) + " " + text);
+    line("");
+}
+
 std::string tSaver::run(const tSaveRequest& request)
 {
     m_window = mainWindowObject();
@@ -280,6 +322,8 @@ std::string tSaver::run(const tSaveRequest& request)
             line("");
         }
     }
+    for (tmultiobject* o : m_order)
+        writePageWho(o);
     if (request.whole) {
         mainObject()->ownMethods().ForEachInOrder([&](tTabDesc* d) {
             auto* procedure = dynamic_cast<tLogoProcDesc*>(d);

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 
 using namespace zembrio;
 using namespace zembrio::testing;
@@ -41,6 +43,13 @@ protected:
     }
 
     void push(const char* name) { pushButton(w.main().child(Intern(name))); }
+    // A button on a page.
+    void push(const char* page, const char* name)
+    {
+        tmultiobject* p = w.main().child(Intern(page));
+        ASSERT_NE(p, nullptr);
+        pushButton(p->asContainer()->child(Intern(name)));
+    }
 };
 
 TEST_F(ButtonsProcessesTest, ErasedFromAnotherProcessWhileItsPushRuns)
@@ -93,6 +102,55 @@ TEST_F(ButtonsProcessesTest, PushesRacingAnEraseOfTheirPage)
     EXPECT_EQ(r.output, "false\n");
     EXPECT_TRUE(quiet());
     EXPECT_TRUE(w.reports().empty());
+}
+
+TEST_F(ButtonsProcessesTest, AButtonThatUsesWhoActsForTheCurrentObjectsOfItsPage)
+{
+    // "tell" in such a button changes the page's current objects; in another button it does not.
+    w.run("new \"page [name p1]\n\n"
+          "ask \"p1 [new \"turtle [name t1] new \"turtle [name t2]]\n\n"
+          "ask \"p1 [new \"button [name b1 usewho true onpush [print who fd 10]]]\n\n"
+          "ask \"p1 [new \"button [name b2 usewho true onpush [tell \"t2]]]\n\n"
+          "ask \"p1 [new \"button [name b3 onpush [tell \"t1 print who]]]");
+    const struct {
+        const char* button;
+        const char* printed;
+        const char* pageWho;
+    } steps[] = {
+        {"b1", "t1\n", "t1"}, {"b2", "", "t2"}, {"b3", "t1\n", "t2"}, {"b1", "t2\n", "t2"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.button);
+        w.run("");
+        push("p1", step.button);
+        ASSERT_TRUE(quiet());
+        EXPECT_EQ(w.output(), step.printed);
+        EXPECT_EQ(w.run("print p1'pagewho").output, std::string(step.pageWho) + "\n");
+    }
+    EXPECT_EQ(w.run("print (list p1't1'pos p1't2'pos)").output, "[0 10] [0 10]\n");
+    // With its current turtle gone, the button's commands reach nobody.
+    w.run("ask \"p1 [eraseobject \"t2]");
+    push("p1", "b1");
+    ASSERT_TRUE(quiet());
+    EXPECT_EQ(w.output(), "\n");
+    EXPECT_EQ(w.run("print p1't1'pos").output, "0 10\n");
+    EXPECT_TRUE(w.reports().empty());
+}
+
+TEST_F(ButtonsProcessesTest, PushesThatUseWhoRacingTurtlesThatComeAndGo)
+{
+    // The pushes read the page's current objects while another process makes, tells and erases them.
+    w.run("new \"page [name p1]\n\n"
+          "ask \"p1 [new \"button [name b1 usewho true onpush [fd 1 rt 7 ignore who]]]\n\n"
+          "ask \"p1 [new \"button [name b2 usewho true onpush [tell []]]]");
+    w.run("launch [repeat 40 [ask \"p1 [new \"turtle [name tt] setpagewho \"tt wait 1 eraseobject \"tt]]]", false);
+    for (int i = 0; i < 40; ++i) {
+        push("p1", i % 5 == 0 ? "b2" : "b1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(quiet());
+    EXPECT_TRUE(w.reports().empty());
+    EXPECT_EQ(w.run("print p1'pagewho").output, "\n");
 }
 
 } // namespace

@@ -203,10 +203,11 @@ TEST_F(ButtonsTest, ThePageLendsItsWhoListToAButtonThatUsesIt)
           "new \"button [name b1 usewho true onpush [print who]]\n\n"
           "new \"button [name b2 onpush [print who]]");
     gLent = w.main().child(Intern("rock"));
-    setPageContextLookup([](tlogoobject*, tLogoTab*& table, std::vector<tValue>& who) {
+    const tPageContextLookup pages = pageContextLookup();
+    setPageContextLookup([](tlogoobject*, tLogoTab*& table, std::vector<tValue>& who) -> tlogoobject* {
         table = nullptr;
         who = {tValue(gLent)};
-        return true;
+        return gLent; // stands in for the page
     });
     clear();
     push("b1");
@@ -215,7 +216,7 @@ TEST_F(ButtonsTest, ThePageLendsItsWhoListToAButtonThatUsesIt)
     clear();
     push("b2");
     ASSERT_TRUE(settle());
-    setPageContextLookup(nullptr);
+    setPageContextLookup(pages);
     EXPECT_NE(w.output(), "rock\n");
 }
 
@@ -282,6 +283,53 @@ TEST_F(ButtonsTest, PicturesComeFromFilesListsAndImages)
     EXPECT_TRUE(look("b1").picture.isNull());
     EXPECT_TRUE(w.run("ask \"b1 [setpicture \"none.bmp]").error);
     gStartup.projectDirectory = projectFolder;
+}
+
+// The bounding box of the pixels that pass the test, inside the button's face (its frame left out).
+QRect pixelsWhere(const QImage& image, const std::function<bool(QRgb)>& test)
+{
+    QRect box;
+    for (int y = 3; y < image.height() - 3; ++y)
+        for (int x = 3; x < image.width() - 3; ++x)
+            if (test(image.pixel(x, y)))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+TEST_F(ButtonsTest, EachStylePutsThePictureOnItsSideOfTheCaption)
+{
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const struct {
+        int style;
+        std::function<bool(QRect picture, QRect caption)> placed;
+    } cases[] = {
+        {0, [](QRect p, QRect c) { return p.right() < c.left(); }},
+        {1, [](QRect p, QRect c) { return p.left() > c.right(); }},
+        {2, [](QRect p, QRect c) { return p.bottom() < c.top(); }},
+        {3, [](QRect p, QRect c) { return p.top() > c.bottom(); }},
+    };
+    for (const auto& c : cases) {
+        for (bool down : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "style " << c.style << (down ? " down" : " up"));
+            tLogoSpeedButton button(host);
+            button.resize(90, 50);
+            button.setLook({.caption = "Wide", .picture = picture, .layout = c.style, .down = down});
+            const QImage face = button.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QRgb red = QColor(Qt::red).rgb();
+            const QRect shown = pixelsWhere(face, [&](QRgb p) { return p == red; });
+            const QRect caption = pixelsWhere(face, [&](QRgb p) { return p != red && qGray(p) < 90; });
+            ASSERT_EQ(shown.size(), QSize(8, 8));
+            ASSERT_FALSE(caption.isEmpty());
+            EXPECT_TRUE(c.placed(shown, caption)) << "picture " << shown.x() << "," << shown.y() << " caption "
+                                                << caption.x() << "," << caption.y() << " "
+                                                << caption.width() << "x" << caption.height();
+            // Picture and caption are centred together on the face.
+            const QRect both = shown | caption;
+            EXPECT_LE(std::abs(both.center().x() - 45), 3);
+            EXPECT_LE(std::abs(both.center().y() - 25), 3);
+        }
+    }
 }
 
 TEST_F(ButtonsTest, AToolWindowConvertsBetweenItsPanelAndTheScreen)

@@ -117,6 +117,43 @@ TEST_F(ToolModeTest, APressRunsTheToolForTheTurtleOrThePageUnderIt)
     EXPECT_EQ(clickAt(bare), "page clicked\n");
 }
 
+TEST_F(ToolModeTest, AnObjectThatTakesNoToolsHearsItsOwnLeftDownInstead)
+{
+    // The turtle sees the page's variables too: the page saying no speaks for it unless it says yes.
+    ASSERT_EQ(w.run("ask \"p [setevent \"onleftdown [print [page down]]]\n\n"
+                    "ask \"p [ask \"t1 [setevent \"onleftdown [print [t1 down]]]]")
+                  .error,
+              std::nullopt);
+    const QPoint centre = screen->contentsRect().topLeft() + QPoint(398, 249);
+    const QPoint bare = screen->contentsRect().topLeft() + QPoint(20, 20);
+    const struct {
+        const char* setting;
+        const char* onTurtle;
+        const char* onPage;
+    } cases[] = {
+        {"", "tool t1\n", "tool p\n"},
+        {"haveown \"acceptstools \"false", "t1 down\n", "page down\n"},
+        {"ask \"t1 [haveown \"acceptstools \"true]", "tool t1\n", "page down\n"},
+        {"setacceptstools 7 ask \"t1 [setacceptstools \"false]", "t1 down\n", "tool p\n"},
+    };
+    armTool();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        ASSERT_EQ(w.run(std::string("ask \"p [") + c.setting + "]").error, std::nullopt);
+        w.run("");
+        EXPECT_EQ(clickAt(centre), c.onTurtle);
+        EXPECT_EQ(clickAt(bare), c.onPage);
+        ASSERT_NE(activeToolButton(), nullptr);
+    }
+    // A one-shot tool is not used up by an object that declines it.
+    ASSERT_EQ(w.run("ask \"p [setacceptstools \"false ask \"t1 [setacceptstools \"true]] tb'setoneshot \"true").error,
+              std::nullopt);
+    EXPECT_EQ(clickAt(bare), "page down\n");
+    EXPECT_NE(activeToolButton(), nullptr);
+    EXPECT_EQ(clickAt(centre), "tool t1\n");
+    EXPECT_EQ(activeToolButton(), nullptr);
+}
+
 TEST_F(ToolModeTest, EscCancelsAPaintingToolAndItsCallerGoesOn)
 {
     ASSERT_EQ(w.run("launch [print ask \"p [bgflexibleline] print \"after]", false).error, std::nullopt);

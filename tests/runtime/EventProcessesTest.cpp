@@ -184,15 +184,16 @@ TEST_F(EventProcessesTest, ToolActionsTakeTheirPagesWhoListAndAUniqueName)
               std::nullopt);
     static tmultiobject* gRock = nullptr;
     gRock = w.main().child(Intern("rock"));
-    setPageContextLookup([](tlogoobject*, tLogoTab*& table, std::vector<tValue>& who) {
+    const tPageContextLookup pages = pageContextLookup();
+    setPageContextLookup([](tlogoobject*, tLogoTab*& table, std::vector<tValue>& who) -> tlogoobject* {
         table = nullptr;
         who = {tValue(gRock)};
-        return true;
+        return gRock; // stands in for the page
     });
     std::atomic<int> done{0};
     tProcessGrEventSink::startToolAction(gRock, w.main().child(Intern("pen")), [&] { ++done; });
     ASSERT_TRUE(eventually([&] { return done.load() == 1; }));
-    setPageContextLookup(nullptr);
+    setPageContextLookup(pages);
     EXPECT_EQ(w.output(), "@toolaction\nrock\n");
 }
 
