@@ -26,7 +26,7 @@ class tTurtleSink final : public tProcessGrEventSink {
 public:
     void startToolAction(tlogoobject* object, tDone done) override { startActiveToolAction(object, std::move(done)); }
     bool toolButtonActive() override { return activeToolButton() != nullptr; }
-    bool acceptsTools(tlogoobject*) override { return true; }
+    bool acceptsTools(tlogoobject*) override { return true; } // the tool's process asks the object
     bool hasEvent(tlogoobject*, tNameCode) override { return false; }
     bool containerFrozen(tlogoobject*) override { return false; }
     void markProjectChanged() override {}
