@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 
 using namespace zembrio;
 using namespace zembrio::testing;
@@ -137,17 +135,16 @@ TEST_F(ButtonsProcessesTest, AButtonThatUsesWhoActsForTheCurrentObjectsOfItsPage
     EXPECT_TRUE(w.reports().empty());
 }
 
-TEST_F(ButtonsProcessesTest, PushesThatUseWhoRacingTurtlesThatComeAndGo)
+TEST_F(ButtonsProcessesTest, HandlersThatUseWhoRacingTurtlesThatComeAndGo)
 {
-    // The pushes read the page's current objects while another process makes, tells and erases them.
+    // Two handlers move, tell and read the page's current objects while another process makes, sets and
+    // erases them. Each button is pushed once: here a completion runs in the process's own thread.
     w.run("new \"page [name p1]\n\n"
-          "ask \"p1 [new \"button [name b1 usewho true onpush [fd 1 rt 7 ignore who]]]\n\n"
-          "ask \"p1 [new \"button [name b2 usewho true onpush [tell []]]]");
-    w.run("launch [repeat 40 [ask \"p1 [new \"turtle [name tt] setpagewho \"tt wait 1 eraseobject \"tt]]]", false);
-    for (int i = 0; i < 40; ++i) {
-        push("p1", i % 5 == 0 ? "b2" : "b1");
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+          "ask \"p1 [new \"button [name b1 usewho true onpush [repeat 60 [fd 1 rt 7 tell p1'pagewho wait 1]]]]\n\n"
+          "ask \"p1 [new \"button [name b2 usewho true onpush [repeat 60 [tell [] ignore who wait 1]]]]");
+    w.run("launch [repeat 60 [ask \"p1 [new \"turtle [name tt] setpagewho \"tt wait 1 eraseobject \"tt]]]", false);
+    push("p1", "b1");
+    push("p1", "b2");
     EXPECT_TRUE(quiet());
     EXPECT_TRUE(w.reports().empty());
     EXPECT_EQ(w.run("print p1'pagewho").output, "\n");
