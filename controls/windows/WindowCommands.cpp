@@ -14,6 +14,7 @@
 #include "platform/GuiThread.h"
 #include "runtime/MainObj.h"
 #include "runtime/objects/Creation.h"
+#include "runtime/objects/MultiObject.h"
 #include "runtime/properties/PropertyDescriptors.h"
 
 #include <QMenuBar>
@@ -102,6 +103,8 @@ tlogoobject* makeTurtle(tArgs& a)
     tmultiobject* cls = mainObject()->child(Intern(className));
     if (!cls)
         throw eLogoException(erIvalidPrototype, tValue(makeWord(className)).get());
+    // A turtle draws on the surface of the object current at its making.
+    tAskFrameScope onPage(a.ps, page);
     newInstanceOfClass(a.ps, page, cls, creation.get(), tCreationKind::instance);
     return nullptr;
 }

@@ -246,6 +246,10 @@ void tSplitwindow::KindCleanUp()
         m_shown.reset();
     }
     dropForm();
+    // The menu's instructions run as the window: holding them would keep it alive.
+    menuCommands.reset();
+    prompt = tValue();
+    readlistPrompt = tValue();
 }
 
 void tSplitwindow::controlChanged()
