@@ -28,14 +28,6 @@ constexpr int kRowShown = 10;
 constexpr int kRowPrompt = 129;
 constexpr int kRowReadlistPrompt = 130;
 
-tSplitwindow& windowOf(tmultiobject* o)
-{
-    auto* w = dynamic_cast<tSplitwindow*>(o);
-    if (!w)
-        throw eLogoException(erInitGraphic, o);
-    return *w;
-}
-
 tSplitwindow& self(tArgs& a)
 {
     return windowOf(dynamic_cast<tmultiobject*>(a.ps.currentObject));

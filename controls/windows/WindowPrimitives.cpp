@@ -48,14 +48,6 @@ void inGui(const std::function<void()>& fn)
         runInGuiThread(fn);
 }
 
-tSplitwindow& windowOf(tmultiobject* o)
-{
-    auto* w = dynamic_cast<tSplitwindow*>(o);
-    if (!w)
-        throw eLogoException(erInitGraphic, o);
-    return *w;
-}
-
 tSplitwindow& self(tArgs& a)
 {
     return windowOf(dynamic_cast<tmultiobject*>(a.ps.currentObject));

@@ -168,6 +168,14 @@ bool canShowWindows()
     return qobject_cast<QApplication*>(QCoreApplication::instance()) && (isGuiThread() || guiThreadAdopted());
 }
 
+tSplitwindow& windowOf(tmultiobject* o)
+{
+    auto* w = dynamic_cast<tSplitwindow*>(o);
+    if (!w)
+        throw eLogoException(erInitGraphic, o);
+    return *w;
+}
+
 tSplitwindow* windowOfPage(tmultiobject* page)
 {
     for (tmultiobject* o = page ? page->container() : nullptr; o; o = o->container())

@@ -84,6 +84,9 @@ protected:
     void makeForm() override;
 };
 
+// The object as a window; erInitGraphic when it is none.
+tSplitwindow& windowOf(tmultiobject* o);
+
 // The window that shows the page: the window around it, else the main window; nullptr when none.
 tSplitwindow* windowOfPage(tmultiobject* page);
 

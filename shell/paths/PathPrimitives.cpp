@@ -18,10 +18,9 @@ namespace zembrio {
 
 namespace {
 
+// erExpectWord for a list.
 std::string wordOf(tlogoobject* v)
 {
-    if (!v->IsWord() && !v->IsNumber())
-        throw eLogoException(erExpectWord, v);
     std::string text;
     v->AsText(text);
     return text;
