@@ -12,6 +12,18 @@ namespace zembrio {
 
 namespace {
 
+// Along the base parents only: a container's tables take part in the lookups of what it holds, but
+// holding makes no class.
+bool isOfClass(const tmultiobject* o, const tmultiobject* cls)
+{
+    for (size_t i = 0; i < o->baseParentCount(); ++i) {
+        const tmultiobject* parent = o->parents()[i].get();
+        if (parent == cls || isOfClass(parent, cls))
+            return true;
+    }
+    return false;
+}
+
 tlogoobject* allOfClass(tArgs& a)
 {
     auto* here = dynamic_cast<tcontainerobject*>(a.ps.currentObject);
@@ -20,7 +32,7 @@ tlogoobject* allOfClass(tArgs& a)
     tmultiobject* cls = resolveObject(here, a[0], true);
     tListBuilder out;
     for (tmultiobject* o : here->children())
-        if (o != cls && o->hasAncestor(cls))
+        if (isOfClass(o, cls))
             out.append(tValue(makeWord(o->name())).get());
     return freshList(out);
 }
