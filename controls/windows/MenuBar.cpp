@@ -132,7 +132,6 @@ tBuiltMenu buildMenu(tlogoobject* list, tlogoobject* context)
 
 void fillMenuBar(QMenuBar& bar, const std::vector<tMenuItemSpec>& items, std::weak_ptr<tMenuCommands> commands)
 {
-    bar.clear();
     addItems(bar, items, commands);
 }
 

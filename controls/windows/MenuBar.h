@@ -45,7 +45,7 @@ struct tBuiltMenu {
 // erBadStructure for an option without its value, erBadValue for an unknown option word.
 tBuiltMenu buildMenu(tlogoobject* list, tlogoobject* context);
 
-// Fills the bar with the items (GUI thread). The actions start "@MenuCommand" processes that find their
+// Adds the items to an empty bar (GUI thread). The actions start "@MenuCommand" processes that find their
 // instructions through the weak link, so a window erased meanwhile runs nothing.
 void fillMenuBar(QMenuBar& bar, const std::vector<tMenuItemSpec>& items, std::weak_ptr<tMenuCommands> commands);
 

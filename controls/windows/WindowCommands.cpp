@@ -47,9 +47,9 @@ tlogoobject* setMenu(tArgs& a)
             TLogoWinCtl* form = w.form();
             if (!form)
                 return;
-            if (remove)
-                form->removeMenuBar();
-            else
+            // A new bar each time: the menus of the old one go with it.
+            form->removeMenuBar();
+            if (!remove)
                 fillMenuBar(*form->menuBar(), menu.items, link);
         });
     }
