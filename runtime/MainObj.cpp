@@ -100,6 +100,14 @@ void tMainLogoObject::write(std::string_view text)
         m_output->WriteBuffer(text.data(), text.size());
 }
 
+void tMainLogoObject::clearOutput()
+{
+    if (m_output) {
+        m_output->SetSize(0);
+        m_output->Seek(0, tSeekOrigin::begin);
+    }
+}
+
 int64_t tMainLogoObject::timerElapsed(const std::string& name)
 {
     for (const tTimer& t : m_timers)

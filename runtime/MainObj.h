@@ -24,6 +24,8 @@ public:
     // Printed text goes to the output stream; without one it is dropped.
     void setOutputStream(std::unique_ptr<tStream> stream);
     void write(std::string_view text);
+    // Drops what the output stream has collected so far (a stream that passes text straight on keeps it).
+    void clearOutput();
 
     // Milliseconds since the timer was started; an unknown name starts a new timer now.
     int64_t timerElapsed(const std::string& name);

@@ -147,18 +147,32 @@ void tKeyQueue::push(const tKeyDescriptor& key)
         m_keys.back() = key;
     else
         m_keys.push_back(key);
+    m_waiting.signal();
 }
 
 bool tKeyQueue::next()
 {
     std::lock_guard lock(m_lock);
-    if (m_keys.empty()) {
+    if (m_keys.empty())
         m_current.reset();
-        return false;
-    }
+    return takeLocked().has_value();
+}
+
+std::optional<tKeyDescriptor> tKeyQueue::take()
+{
+    std::lock_guard lock(m_lock);
+    return takeLocked();
+}
+
+std::optional<tKeyDescriptor> tKeyQueue::takeLocked()
+{
+    if (m_keys.empty())
+        return std::nullopt;
     m_current = m_keys.front();
     m_keys.pop_front();
-    return true;
+    if (m_keys.empty())
+        m_waiting.reset();
+    return m_current;
 }
 
 bool tKeyQueue::empty() const
@@ -177,6 +191,7 @@ void tKeyQueue::clear()
 {
     std::lock_guard lock(m_lock);
     std::deque<tKeyDescriptor>().swap(m_keys);
+    m_waiting.reset();
 }
 
 size_t tKeyQueue::size() const
@@ -234,6 +249,12 @@ size_t tKeyMenuDispatcher::pendingCount() const
 {
     std::lock_guard lock(m_lock);
     return m_pending.size();
+}
+
+void tKeyMenuDispatcher::clearPending()
+{
+    std::lock_guard lock(m_lock);
+    std::deque<tKeyDescriptor>().swap(m_pending);
 }
 
 void tKeyMenuDispatcher::dispatch(const tKeyDescriptor& key)

@@ -3,6 +3,7 @@
 // when their keys are pressed.
 #pragma once
 
+#include "platform/Event.h"
 #include "runtime/keys/KeyNames.h"
 
 #include <atomic>
@@ -54,15 +55,22 @@ public:
     void push(const tKeyDescriptor& key);
     // Takes the first key into the current key; false (current key cleared) when there is none.
     bool next();
+    // The first key, taken into the current key; nothing (the current key left as it is) when none waits.
+    std::optional<tKeyDescriptor> take();
     bool empty() const;
     std::optional<tKeyDescriptor> current() const;
     void clear();
     size_t size() const;
+    // Signalled while keys wait: what a reader waits on (with its stop event) instead of polling.
+    tEvent& keysWaiting() { return m_waiting; }
 
     std::atomic<bool> buffering{true};
 
 private:
+    std::optional<tKeyDescriptor> takeLocked();
+
     mutable std::mutex m_lock;
+    tEvent m_waiting{tEvent::tReset::manual, false};
     std::deque<tKeyDescriptor> m_keys;
     std::optional<tKeyDescriptor> m_current;
 };
@@ -79,6 +87,8 @@ public:
     std::atomic<bool> enabled{true};
     int running() const;
     size_t pendingCount() const;
+    // Forgets the keys waiting for a running key menu (the count of running ones stays).
+    void clearPending();
 
     // How a process is started for an object; the default runs the object's instructions for the key.
     // done must be called once, in the GUI thread, when the process has ended.

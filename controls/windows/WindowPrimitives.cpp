@@ -1,6 +1,7 @@
 // The window classes ("window" and "mainwindow"), their properties and primitives: pages, the page
 // primitives run on the current page, coordinates, and what this runtime accepts without effect.
 #include "controls/windows/LogoWinCtl.h"
+#include "controls/windows/WindowCommands.h"
 #include "controls/windows/Windows.h"
 #include "core/errors/LogoException.h"
 #include "core/eval/Evaluator.h"
@@ -45,14 +46,6 @@ void inGui(const std::function<void()>& fn)
 {
     if (canShowWindows())
         runInGuiThread(fn);
-}
-
-tSplitwindow& windowOf(tmultiobject* o)
-{
-    auto* w = dynamic_cast<tSplitwindow*>(o);
-    if (!w)
-        throw eLogoException(erInitGraphic, o);
-    return *w;
 }
 
 tSplitwindow& self(tArgs& a)
@@ -482,6 +475,7 @@ tLogoControlPrototype* registerWindowClass(tMainLogoObject& main, const char* ke
             for (tNameCode code : Aliases(p.key))
                 cls->ownMethods().Add(new tMainPasProcDesc(code, p.inputs, p.variableInputs, p.proc));
         registerForwarded(cls, std::make_index_sequence<std::size(kForwarded)>());
+        registerWindowCommands(cls);
     } else {
         registerProperty(cls, 59, getParentHandle, setParentHandle);
     }

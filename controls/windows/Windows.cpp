@@ -168,6 +168,14 @@ bool canShowWindows()
     return qobject_cast<QApplication*>(QCoreApplication::instance()) && (isGuiThread() || guiThreadAdopted());
 }
 
+tSplitwindow& windowOf(tmultiobject* o)
+{
+    auto* w = dynamic_cast<tSplitwindow*>(o);
+    if (!w)
+        throw eLogoException(erInitGraphic, o);
+    return *w;
+}
+
 tSplitwindow* windowOfPage(tmultiobject* page)
 {
     for (tmultiobject* o = page ? page->container() : nullptr; o; o = o->container())
@@ -246,6 +254,10 @@ void tSplitwindow::KindCleanUp()
         m_shown.reset();
     }
     dropForm();
+    // The menu's instructions run as the window: holding them would keep it alive.
+    menuCommands.reset();
+    prompt = tValue();
+    readlistPrompt = tValue();
 }
 
 void tSplitwindow::controlChanged()

@@ -16,6 +16,7 @@ namespace zembrio {
 
 class TLogoWinCtl;
 class tSurface;
+struct tMenuCommands;
 class tlogopage;
 
 inline constexpr int kWindowWidth = 500, kWindowHeight = 400;
@@ -49,6 +50,8 @@ public:
     bool titleFollowsProject = false;
     int64_t borderColour = -1; // -1: the system's face colour
     int64_t parentHandle = 0;
+    tValue prompt, readlistPrompt;               // of the text-input primitives
+    std::shared_ptr<tMenuCommands> menuCommands; // what the items of the menu bar run
 
     // The form (GUI thread only; nullptr while there is no application to show windows).
     TLogoWinCtl* form() const { return m_form; }
@@ -80,6 +83,9 @@ public:
 protected:
     void makeForm() override;
 };
+
+// The object as a window; erInitGraphic when it is none.
+tSplitwindow& windowOf(tmultiobject* o);
 
 // The window that shows the page: the window around it, else the main window; nullptr when none.
 tSplitwindow* windowOfPage(tmultiobject* page);

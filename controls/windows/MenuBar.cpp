@@ -1,0 +1,138 @@
+#include "controls/windows/MenuBar.h"
+
+#include "core/errors/LogoException.h"
+#include "core/eval/Evaluator.h"
+#include "core/eval/LoopScope.h"
+#include "core/names/DictionaryLookup.h"
+#include "core/primitives/ListPrimitives.h"
+#include "core/values/LogoValues.h"
+#include "platform/CodePage.h"
+#include "runtime/objects/MultiObject.h"
+#include "runtime/processes/LogoProcess.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace zembrio {
+
+namespace {
+
+std::vector<tlogoobject*> itemsOfList(tlogoobject* v)
+{
+    if (!v->IsList())
+        throw eLogoException(erExpectList, v);
+    return listItems(static_cast<tLogoList*>(v));
+}
+
+bool hasInstructions(tlogoobject* v)
+{
+    return v && !(v->IsList() && v->IsEmpty()) && !(v->IsWord() && v->PrintText().empty());
+}
+
+std::vector<tMenuItemSpec> readItems(tlogoobject* list, tlogoobject* context, tMenuCommands& commands)
+{
+    std::vector<tMenuItemSpec> out;
+    for (tlogoobject* item : itemsOfList(list)) {
+        const std::vector<tlogoobject*> parts = itemsOfList(item);
+        tMenuItemSpec spec;
+        if (parts.empty()) {
+            spec.separator = true;
+            out.push_back(std::move(spec));
+            continue;
+        }
+        spec.caption = QString::fromStdString(codePageToUtf8(parts[0]->PrintText()));
+        // [caption] runs its caption.
+        tlogoobject* instructions = parts.size() > 1 ? parts[1] : parts[0];
+        if (hasInstructions(instructions)) {
+            spec.command = int(commands.commands.size());
+            commands.commands.push_back({tValue(instructions), tValue(context)});
+        }
+        if (parts.size() > 2)
+            spec.submenu = readItems(parts[2], context, commands);
+        for (size_t i = 3; i < parts.size(); i += 2) {
+            if (!parts[i]->IsWord())
+                throw eLogoException(erBadValue, parts[i]);
+            const std::string option = parts[i]->PrintText();
+            const bool enabled = isSynonymOf(option, "param", "enabled_menu");
+            if (!enabled && !isSynonymOf(option, "param", "checked_menu"))
+                throw eLogoException(erBadValue, parts[i]);
+            if (i + 1 >= parts.size())
+                throw eLogoException(erBadStructure, item);
+            const bool value = parts[i + 1]->AsBool();
+            if (enabled) {
+                spec.enabled = value;
+            } else {
+                spec.checkable = true;
+                spec.checked = value;
+            }
+        }
+        out.push_back(std::move(spec));
+    }
+    return out;
+}
+
+// Runs the command as its object, looked up by the process itself under the interpreter lock.
+void runCommand(tProcessState& ps, const std::weak_ptr<tMenuCommands>& link, int index)
+{
+    const std::shared_ptr<tMenuCommands> commands = link.lock();
+    if (!commands || index >= int(commands->commands.size()))
+        return;
+    const tMenuCommands::tCommand command = commands->commands[size_t(index)];
+    auto* object = dynamic_cast<tmultiobject*>(command.object.get());
+    if (object && !object->alive())
+        return;
+    tLocalFrame scope(ps);
+    tAskFrameScope as(ps, command.object.get());
+    RunTopLevel(ps, command.instructions.get());
+}
+
+void addItems(QWidget& menu, const std::vector<tMenuItemSpec>& items, const std::weak_ptr<tMenuCommands>& commands)
+{
+    auto* bar = qobject_cast<QMenuBar*>(&menu);
+    auto* popup = qobject_cast<QMenu*>(&menu);
+    for (const tMenuItemSpec& spec : items) {
+        if (spec.separator) {
+            if (bar)
+                bar->addSeparator();
+            else
+                popup->addSeparator();
+            continue;
+        }
+        QAction* action = nullptr;
+        if (!spec.submenu.empty()) {
+            QMenu* sub = bar ? bar->addMenu(spec.caption) : popup->addMenu(spec.caption);
+            addItems(*sub, spec.submenu, commands);
+            action = sub->menuAction();
+        } else {
+            action = bar ? bar->addAction(spec.caption) : popup->addAction(spec.caption);
+        }
+        action->setEnabled(spec.enabled);
+        action->setCheckable(spec.checkable);
+        action->setChecked(spec.checked);
+        if (spec.command < 0)
+            continue;
+        QObject::connect(action, &QAction::triggered, action, [commands, index = spec.command] {
+            auto process = std::make_shared<tNativeProcess>(
+                ipMenu, "@MenuCommand", [commands, index](tProcessState& ps) { runCommand(ps, commands, index); });
+            tLogoprocess::start(process);
+        });
+    }
+}
+
+} // namespace
+
+tBuiltMenu buildMenu(tlogoobject* list, tlogoobject* context)
+{
+    tBuiltMenu built;
+    built.commands = std::make_shared<tMenuCommands>();
+    built.items = readItems(list, context, *built.commands);
+    return built;
+}
+
+void fillMenuBar(QMenuBar& bar, const std::vector<tMenuItemSpec>& items, std::weak_ptr<tMenuCommands> commands)
+{
+    addItems(bar, items, commands);
+}
+
+} // namespace zembrio

@@ -1,0 +1,52 @@
+// Menu bars built from Logo lists. Each item of the list is [] (a separator), [caption], [caption
+// instructions] or [caption instructions submenu option value ...]; the options are "enabled_menu" and
+// "checked_menu" (section "param") with true or false. Choosing an item runs its instructions in the
+// process "@MenuCommand" as the object that built the menu.
+#pragma once
+
+#include "core/values/LogoObject.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QMenuBar;
+
+namespace zembrio {
+
+// One item as the widgets need it: plain text, no Logo values (the GUI thread never touches those).
+struct tMenuItemSpec {
+    bool separator = false;
+    QString caption;
+    int command = -1; // index of the item's instructions in the menu's commands; -1: none to run
+    bool enabled = true;
+    bool checked = false;
+    bool checkable = false;
+    std::vector<tMenuItemSpec> submenu;
+};
+
+// The instructions of a menu's items and the object they run as. Made, read and released under the
+// interpreter lock.
+struct tMenuCommands {
+    struct tCommand {
+        tValue instructions;
+        tValue object;
+    };
+    std::vector<tCommand> commands;
+};
+
+struct tBuiltMenu {
+    std::vector<tMenuItemSpec> items;
+    std::shared_ptr<tMenuCommands> commands;
+};
+
+// Reads a menu list (under the interpreter lock): erExpectList for an item or submenu that is no list,
+// erBadStructure for an option without its value, erBadValue for an unknown option word.
+tBuiltMenu buildMenu(tlogoobject* list, tlogoobject* context);
+
+// Adds the items to an empty bar (GUI thread). The actions start "@MenuCommand" processes that find their
+// instructions through the weak link, so a window erased meanwhile runs nothing.
+void fillMenuBar(QMenuBar& bar, const std::vector<tMenuItemSpec>& items, std::weak_ptr<tMenuCommands> commands);
+
+} // namespace zembrio
