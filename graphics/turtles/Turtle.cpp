@@ -278,10 +278,11 @@ int grButton(int button)
     return button == 2 ? kRightButton : button == 4 ? kMiddleButton : kLeftButton;
 }
 
-// The surface's shift state (Ctrl 1, Shift 2, Alt 4) as the records count it.
+// The surface's shift state (Ctrl 1, Shift 2, Alt 4, held buttons 8, 16, 32) as the records count it.
 int grShift(int shift)
 {
-    return (shift & 1 ? kCtrlKey : 0) | (shift & 2 ? kShiftKey : 0) | (shift & 4 ? kAltKey : 0);
+    return (shift & 1 ? kCtrlKey : 0) | (shift & 2 ? kShiftKey : 0) | (shift & 4 ? kAltKey : 0) |
+           (shift & kAnyButtonDown);
 }
 
 } // namespace
@@ -345,6 +346,19 @@ void tLogoTurtleParams::setAutoDrag(bool on)
     m_autoDrag = on;
     if (m_mouse)
         m_mouse->setAutoDrag(on);
+}
+
+void tLogoTurtleParams::startDrag(tPoint clickAt)
+{
+    std::shared_ptr<tLogoGrObject> m;
+    {
+        std::lock_guard lock(m_mouseLock);
+        m = m_mouse;
+    }
+    // The moves that follow reach the turtle wherever the pointer goes, until the button is let go.
+    if (m && m->startDrag(clickAt))
+        if (std::shared_ptr<tSurface> s = surface())
+            s->objects().capture(this);
 }
 
 bool tLogoTurtleParams::autoDrag() const

@@ -138,6 +138,8 @@ public:
     void setFrozen(bool on);
     void setAutoDrag(bool on);
     bool autoDrag() const;
+    // "startDrag": the turtle follows the mouse as if pressed at the point (from the bounds' top-left).
+    void startDrag(tPoint clickAt);
 
 private:
     void drawSegment(QImage& image, const tSegment& s, tPixelRect& touched);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -332,6 +333,101 @@ TEST(TurtleGrObjectCollisions, ErasingTurtlesWhileOthersMoveAndCollideIsSafe)
     painting = false;
     painter.join();
     EXPECT_FALSE(r.error) << r.message;
+    EXPECT_TRUE(world.reports().empty());
+}
+
+// --- dragging with the mouse ---
+
+// Moves the pointer with the left button held, as a user keeps doing, until the onDrag handler has
+// printed "dragged" (moves that come while the turtle's last event still runs are dropped).
+bool dragTo(zembrio::testing::tRuntimeWorld& world, tSurface& page, int x, int y)
+{
+    for (int i = 0; i < 300; ++i) {
+        deliverSurfaceMouse(page, mouse(tSurfaceMouse::move, x, y, 1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (world.output().find("dragged") != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+bool blankBackground(tSurface& page)
+{
+    const QImage image = page.copy();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                return false;
+    return true;
+}
+
+// The default page is 796 x 499 with its origin at (398, 249). A turtle with auto-drag follows the
+// mouse without drawing or colliding, fenced like ".setpos" unless its range style is window, and runs
+// its onDrag handler after each step.
+TEST(TurtleDragging, AutoDragMovesTheTurtleWithoutPenCollisionsOrEvents)
+{
+    zembrio::testing::tRuntimeWorld world;
+    world.run("new \"page [name p1]\n\n"
+              "ask \"p1 [ignore new \"turtle [name t1 transparentclick true sensitive true]]\n\n"
+              "ask \"p1 [ignore new \"turtle [name t2 pos [52 49] sensitive true]]\n\n"
+              "ask \"p1 [ask \"t1 [setautodrag true setevent \"ondrag [print \"dragged] "
+              "setevent \"oncollide [print \"collided] setevent \"onbounce [print \"bounced]]]");
+    const std::shared_ptr<tSurface> page = currentPage();
+    ASSERT_TRUE(page);
+    const struct {
+        const char* style;
+        int grabX, grabY; // where the press lands, from the turtle's position in pixels
+        int toX, toY;     // where the mouse goes
+        const char* pos;
+    } cases[] = {
+        {"wrap", 0, 0, 450, 200, "52 49"},
+        {"wrap", 3, -2, 450, 200, "49 47"}, // grabbed 3 right of and 2 above its position
+        {"bounce", 0, 0, 900, 600, "397 -249"}, // fenced at the bottom-right pixel
+        {"window", 0, 0, 900, 600, "502 -351"},
+    };
+    for (const auto& c : cases) {
+        auto r = world.run(std::string("ask \"p1 [ask \"t1 [setrangestyle \"") + c.style + " pu home pd]]");
+        ASSERT_FALSE(r.error) << r.message;
+        const int fromX = 398 + c.grabX, fromY = 249 + c.grabY;
+        deliverSurfaceMouse(*page, mouse(tSurfaceMouse::press, fromX, fromY, 1));
+        EXPECT_TRUE(dragTo(world, *page, c.toX, c.toY)) << c.style << " " << c.toX;
+        deliverSurfaceMouse(*page, mouse(tSurfaceMouse::release, c.toX, c.toY));
+        const std::string seen = world.output();
+        EXPECT_EQ(seen.find("collided"), std::string::npos) << c.style << " " << c.toX;
+        EXPECT_EQ(seen.find("bounced"), std::string::npos) << c.style << " " << c.toX;
+        r = world.run("ask \"p1 [print ask \"t1 [pos]]");
+        EXPECT_EQ(r.output, std::string(c.pos) + "\n") << c.style << " " << c.toX;
+        EXPECT_TRUE(blankBackground(*page)) << c.style << " " << c.toX;
+    }
+    EXPECT_TRUE(world.reports().empty());
+}
+
+// "startDrag" while the left button is down: the turtle jumps to the pointer and follows it.
+TEST(TurtleDragging, StartDragNeedsTheLeftButton)
+{
+    zembrio::testing::tRuntimeWorld world;
+    world.run("new \"page [name p1]\n\n"
+              "ask \"p1 [ignore new \"turtle [name t1]]\n\n"
+              "ask \"p1 [ask \"t1 [setevent \"ondrag [print \"dragged]]]");
+    const std::shared_ptr<tSurface> page = currentPage();
+    ASSERT_TRUE(page);
+    deliverSurfaceMouse(*page, mouse(tSurfaceMouse::move, 10, 10));
+    auto r = world.run("ask \"p1 [ask \"t1 [startdrag]]\n\nask \"p1 [print ask \"t1 [pos]]");
+    EXPECT_EQ(r.output, "0 0\n") << "no button held: nothing happens";
+    // A press beside the turtle, then startDrag: the turtle comes to the pointer, then follows it.
+    deliverSurfaceMouse(*page, mouse(tSurfaceMouse::press, 10, 10, 1));
+    r = world.run("ask \"p1 [ask \"t1 [startdrag]]\n\nwait 200\n\nask \"p1 [print ask \"t1 [pos]]");
+    EXPECT_EQ(r.output, "dragged\n-388 239\n");
+    ASSERT_TRUE(dragTo(world, *page, 20, 30));
+    deliverSurfaceMouse(*page, mouse(tSurfaceMouse::release, 20, 30));
+    r = world.run("ask \"p1 [print ask \"t1 [pos]]");
+    EXPECT_EQ(r.output, "-378 219\n");
+    // A frozen turtle stays where it is.
+    world.run("ask \"p1 [ask \"t1 [freezeme]]");
+    deliverSurfaceMouse(*page, mouse(tSurfaceMouse::press, 100, 100, 1));
+    r = world.run("ask \"p1 [ask \"t1 [startdrag]]\n\nwait 100\n\nask \"p1 [print ask \"t1 [pos]]");
+    EXPECT_EQ(r.output, "-378 219\n");
+    deliverSurfaceMouse(*page, mouse(tSurfaceMouse::release, 100, 100));
     EXPECT_TRUE(world.reports().empty());
 }
 
