@@ -4,6 +4,7 @@
 #include "graphics/surfaces/Composition.h"
 #include "graphics/surfaces/CurrentPage.h"
 #include "graphics/surfaces/ObjectList.h"
+#include "graphics/surfaces/SurfaceWindow.h"
 #include "graphics/turtles/RangeWalk.h"
 #include "tests/support/RuntimeWorld.h"
 
@@ -334,6 +335,20 @@ TEST(TurtleGrObjectCollisions, ErasingTurtlesWhileOthersMoveAndCollideIsSafe)
     painter.join();
     EXPECT_FALSE(r.error) << r.message;
     EXPECT_TRUE(world.reports().empty());
+}
+
+// The window's tooltip over a turtle is its hint; a hidden turtle has none to give.
+TEST(TurtleObjectList, TheHintUnderThePointerIsTheTurtles)
+{
+    zembrio::testing::tRuntimeWorld world;
+    world.run("new \"page [name p1]\n\nask \"p1 [ignore new \"turtle [name t1 transparentclick true]]\n\n"
+              "ask \"p1 [ask \"t1 [sethint \"hello]]");
+    const std::shared_ptr<tSurface> page = currentPage();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(surfaceHintAt(*page, 398, 249), "hello");
+    EXPECT_EQ(surfaceHintAt(*page, 100, 100), "");
+    world.run("ask \"p1 [ask \"t1 [ht]]");
+    EXPECT_EQ(surfaceHintAt(*page, 398, 249), "");
 }
 
 // --- dragging with the mouse ---
