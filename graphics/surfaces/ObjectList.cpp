@@ -185,11 +185,13 @@ bool tObjectList::route(const tSurfaceMouse& e)
         tRecordRef hit = hitRaw ? hitRaw->shared_from_this() : nullptr;
         switch (e.kind) {
         case tSurfaceMouse::press:
-            m_captured = hit;
-            target = hit;
+            if (!m_capturedMoves || !m_captured)
+                m_captured = hit;
+            m_capturedMoves = false;
+            target = m_captured;
             break;
         case tSurfaceMouse::move:
-            if (e.buttons && m_captured) {
+            if ((e.buttons || m_capturedMoves) && m_captured) {
                 target = m_captured;
             } else {
                 target = hit;
@@ -201,6 +203,7 @@ bool tObjectList::route(const tSurfaceMouse& e)
             }
             break;
         case tSurfaceMouse::release:
+            m_capturedMoves = false;
             target = m_captured;
             m_released = m_captured;
             if (!(e.shift & 7))
@@ -266,10 +269,11 @@ void tObjectList::recheckHover()
         entered->mouseEnter();
 }
 
-void tObjectList::capture(tSurfaceRecord* record)
+void tObjectList::capture(tSurfaceRecord* record, bool moves)
 {
     std::lock_guard lock(m_lock);
     m_captured = record->shared_from_this();
+    m_capturedMoves = moves;
 }
 
 std::string tObjectList::hintAt(int px, int py) const

@@ -104,8 +104,9 @@ public:
 
     // Mouse routing (GUI thread).
     bool route(const tSurfaceMouse& event);
-    // The record gets the mouse until the next release, wherever the pointer goes (any thread).
-    void capture(tSurfaceRecord* record);
+    // The record gets the mouse until the next release, wherever the pointer goes; with moves, it also
+    // gets the moves without a button and the next press (any thread).
+    void capture(tSurfaceRecord* record, bool moves = false);
     // A record moved: the one under a still pointer may have changed.
     void recheckHover();
     // The hint of the topmost record under the pixel; empty when none is there or it has none.
@@ -119,6 +120,7 @@ private:
     std::vector<tRecordRef> m_records;
     tRecordRef m_hovered, m_captured;
     tRecordRef m_released; // the click that follows a release goes to it
+    bool m_capturedMoves = false;
     bool m_pointerInside = false;
 };
 

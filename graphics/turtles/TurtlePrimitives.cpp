@@ -1540,6 +1540,15 @@ tlogoobject* mousePos(tArgs& a)
     return pairValue(turtleXOf(*l.s, m.x), turtleYOf(*l.s, m.y));
 }
 
+// Whether the turtle or anything that holds it is frozen: the mouse does not move it then.
+bool frozenWhere(tTurtle& t)
+{
+    for (tmultiobject* o = &t; o; o = o->container())
+        if (tVisibleObject* v = visibleObject(o); v && v->state().frozen)
+            return true;
+    return false;
+}
+
 // The turtle follows the mouse while the left button is down, held at its own position.
 tlogoobject* startDrag(tArgs& a)
 {
@@ -1547,6 +1556,8 @@ tlogoobject* startDrag(tArgs& a)
     tLogoTurtleParams* r;
     {
         tLocked l(self(a));
+        if (frozenWhere(l.turtle))
+            return nullptr;
         if (!(l.s->mouse().buttons & 1))
             return nullptr;
         const tPixelRect b = l.r.bounds();
@@ -1554,6 +1565,16 @@ tlogoobject* startDrag(tArgs& a)
         r = &l.r;
     }
     r->startDrag(at);
+    return nullptr;
+}
+
+// The turtle follows the pointer until a button is pressed or released, unless it or what holds it is
+// frozen.
+tlogoobject* startMove(tArgs& a)
+{
+    tTurtle& t = self(a);
+    if (!frozenWhere(t))
+        t.record().startMove();
     return nullptr;
 }
 
@@ -1736,6 +1757,7 @@ const tTurtlePrimitive kPrimitives[] = {
     {"clickedpos", 0, clickedPos},
     {"mousepos", 0, mousePos},
     {"startDrag", 0, startDrag},
+    {"startMove", 0, startMove},
     {"toFront", 0, stacking<true>},
     {"toBack", 0, stacking<false>},
 };

@@ -379,7 +379,7 @@ bool blankBackground(tSurface& page)
 // The default page is 796 x 499 with its origin at (398, 249). A turtle with auto-drag follows the
 // mouse without drawing or colliding, fenced like ".setpos" unless its range style is window, and runs
 // its onDrag handler after each step.
-TEST(TurtleDragging, AutoDragMovesTheTurtleWithoutPenCollisionsOrEvents)
+TEST(TurtleGrObjectDragging, AutoDragMovesTheTurtleWithoutPenCollisionsOrEvents)
 {
     zembrio::testing::tRuntimeWorld world;
     world.run("new \"page [name p1]\n\n"
@@ -418,7 +418,7 @@ TEST(TurtleDragging, AutoDragMovesTheTurtleWithoutPenCollisionsOrEvents)
 }
 
 // "startDrag" while the left button is down: the turtle jumps to the pointer and follows it.
-TEST(TurtleDragging, StartDragNeedsTheLeftButton)
+TEST(TurtleGrObjectDragging, StartDragNeedsTheLeftButton)
 {
     zembrio::testing::tRuntimeWorld world;
     world.run("new \"page [name p1]\n\n"
@@ -443,6 +443,41 @@ TEST(TurtleDragging, StartDragNeedsTheLeftButton)
     r = world.run("ask \"p1 [ask \"t1 [startdrag]]\n\nwait 100\n\nask \"p1 [print ask \"t1 [pos]]");
     EXPECT_EQ(r.output, "-378 219\n");
     deliverSurfaceMouse(*page, mouse(tSurfaceMouse::release, 100, 100));
+    EXPECT_TRUE(world.reports().empty());
+}
+
+// "startMove": the turtle follows the pointer without a button held, drawing nothing, until a press,
+// which it keeps to itself.
+TEST(TurtleGrObjectDragging, StartMoveFollowsThePointerUntilAPress)
+{
+    zembrio::testing::tRuntimeWorld world;
+    world.run("new \"page [name p1]\n\n"
+              "ask \"p1 [ignore new \"turtle [name t1 transparentclick true]]\n\n"
+              "ask \"p1 [ask \"t1 [setevent \"onleftdown [print \"down] setevent \"onmousemove [print \"moved]]]");
+    const std::shared_ptr<tSurface> page = currentPage();
+    ASSERT_TRUE(page);
+    auto positionIs = [&](const char* pos) {
+        const auto r = world.run("ask \"p1 [print ask \"t1 [pos]]");
+        return r.output == std::string(pos) + "\n";
+    };
+    world.run("ask \"p1 [ask \"t1 [startmove]]");
+    deliverSurfaceMouse(*page, mouse(tSurfaceMouse::move, 450, 200));
+    EXPECT_TRUE(positionIs("52 49"));
+    deliverSurfaceMouse(*page, mouse(tSurfaceMouse::move, 900, 600)); // fenced
+    EXPECT_TRUE(positionIs("397 -249"));
+    deliverSurfaceMouse(*page, mouse(tSurfaceMouse::move, 10, 10));
+    deliverSurfaceMouse(*page, mouse(tSurfaceMouse::press, 10, 10, 1));
+    deliverSurfaceMouse(*page, mouse(tSurfaceMouse::release, 10, 10));
+    deliverSurfaceMouse(*page, mouse(tSurfaceMouse::move, 100, 100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(world.output().find("down"), std::string::npos);
+    EXPECT_EQ(world.output().find("moved"), std::string::npos);
+    EXPECT_TRUE(positionIs("-388 239"));
+    EXPECT_TRUE(blankBackground(*page));
+    // Frozen, it stays.
+    world.run("ask \"p1 [ask \"t1 [freezeme startmove]]");
+    deliverSurfaceMouse(*page, mouse(tSurfaceMouse::move, 450, 200));
+    EXPECT_TRUE(positionIs("-388 239"));
     EXPECT_TRUE(world.reports().empty());
 }
 
