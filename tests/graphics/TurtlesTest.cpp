@@ -366,6 +366,21 @@ bool dragTo(zembrio::testing::tRuntimeWorld& world, tSurface& page, int x, int y
     return false;
 }
 
+// A page p1 with a turtle t1 made with the settings and given the commands; the page's surface.
+std::shared_ptr<tSurface> pageWithTurtle(zembrio::testing::tRuntimeWorld& world, const std::string& settings,
+                                         const std::string& commands)
+{
+    const auto r = world.run("new \"page [name p1]\n\nask \"p1 [ignore new \"turtle [name t1 " + settings +
+                             "]]\n\nask \"p1 [ask \"t1 [" + commands + "]]");
+    EXPECT_FALSE(r.error) << r.message;
+    return currentPage();
+}
+
+std::string turtlePos(zembrio::testing::tRuntimeWorld& world)
+{
+    return world.run("ask \"p1 [print ask \"t1 [pos]]").output;
+}
+
 bool blankBackground(tSurface& page)
 {
     const QImage image = page.copy();
@@ -382,13 +397,12 @@ bool blankBackground(tSurface& page)
 TEST(TurtleGrObjectDragging, AutoDragMovesTheTurtleWithoutPenCollisionsOrEvents)
 {
     zembrio::testing::tRuntimeWorld world;
-    world.run("new \"page [name p1]\n\n"
-              "ask \"p1 [ignore new \"turtle [name t1 transparentclick true sensitive true]]\n\n"
-              "ask \"p1 [ignore new \"turtle [name t2 pos [52 49] sensitive true]]\n\n"
-              "ask \"p1 [ask \"t1 [setautodrag true setevent \"ondrag [print \"dragged] "
-              "setevent \"oncollide [print \"collided] setevent \"onbounce [print \"bounced]]]");
-    const std::shared_ptr<tSurface> page = currentPage();
+    const std::shared_ptr<tSurface> page =
+        pageWithTurtle(world, "transparentclick true sensitive true",
+                       "setautodrag true setevent \"ondrag [print \"dragged] setevent \"oncollide [print \"collided] "
+                       "setevent \"onbounce [print \"bounced]");
     ASSERT_TRUE(page);
+    world.run("ask \"p1 [ignore new \"turtle [name t2 pos [52 49] sensitive true]]");
     const struct {
         const char* style;
         int grabX, grabY; // where the press lands, from the turtle's position in pixels
@@ -410,8 +424,7 @@ TEST(TurtleGrObjectDragging, AutoDragMovesTheTurtleWithoutPenCollisionsOrEvents)
         const std::string seen = world.output();
         EXPECT_EQ(seen.find("collided"), std::string::npos) << c.style << " " << c.toX;
         EXPECT_EQ(seen.find("bounced"), std::string::npos) << c.style << " " << c.toX;
-        r = world.run("ask \"p1 [print ask \"t1 [pos]]");
-        EXPECT_EQ(r.output, std::string(c.pos) + "\n") << c.style << " " << c.toX;
+        EXPECT_EQ(turtlePos(world), std::string(c.pos) + "\n") << c.style << " " << c.toX;
         EXPECT_TRUE(blankBackground(*page)) << c.style << " " << c.toX;
     }
     EXPECT_TRUE(world.reports().empty());
@@ -421,10 +434,7 @@ TEST(TurtleGrObjectDragging, AutoDragMovesTheTurtleWithoutPenCollisionsOrEvents)
 TEST(TurtleGrObjectDragging, StartDragNeedsTheLeftButton)
 {
     zembrio::testing::tRuntimeWorld world;
-    world.run("new \"page [name p1]\n\n"
-              "ask \"p1 [ignore new \"turtle [name t1]]\n\n"
-              "ask \"p1 [ask \"t1 [setevent \"ondrag [print \"dragged]]]");
-    const std::shared_ptr<tSurface> page = currentPage();
+    const std::shared_ptr<tSurface> page = pageWithTurtle(world, "", "setevent \"ondrag [print \"dragged]");
     ASSERT_TRUE(page);
     deliverSurfaceMouse(*page, mouse(tSurfaceMouse::move, 10, 10));
     auto r = world.run("ask \"p1 [ask \"t1 [startdrag]]\n\nask \"p1 [print ask \"t1 [pos]]");
@@ -435,8 +445,7 @@ TEST(TurtleGrObjectDragging, StartDragNeedsTheLeftButton)
     EXPECT_EQ(r.output, "dragged\n-388 239\n");
     ASSERT_TRUE(dragTo(world, *page, 20, 30));
     deliverSurfaceMouse(*page, mouse(tSurfaceMouse::release, 20, 30));
-    r = world.run("ask \"p1 [print ask \"t1 [pos]]");
-    EXPECT_EQ(r.output, "-378 219\n");
+    EXPECT_EQ(turtlePos(world), "-378 219\n");
     // A frozen turtle stays where it is.
     world.run("ask \"p1 [ask \"t1 [freezeme]]");
     deliverSurfaceMouse(*page, mouse(tSurfaceMouse::press, 100, 100, 1));
@@ -451,15 +460,10 @@ TEST(TurtleGrObjectDragging, StartDragNeedsTheLeftButton)
 TEST(TurtleGrObjectDragging, StartMoveFollowsThePointerUntilAPress)
 {
     zembrio::testing::tRuntimeWorld world;
-    world.run("new \"page [name p1]\n\n"
-              "ask \"p1 [ignore new \"turtle [name t1 transparentclick true]]\n\n"
-              "ask \"p1 [ask \"t1 [setevent \"onleftdown [print \"down] setevent \"onmousemove [print \"moved]]]");
-    const std::shared_ptr<tSurface> page = currentPage();
+    const std::shared_ptr<tSurface> page = pageWithTurtle(
+        world, "transparentclick true", "setevent \"onleftdown [print \"down] setevent \"onmousemove [print \"moved]");
     ASSERT_TRUE(page);
-    auto positionIs = [&](const char* pos) {
-        const auto r = world.run("ask \"p1 [print ask \"t1 [pos]]");
-        return r.output == std::string(pos) + "\n";
-    };
+    auto positionIs = [&](const char* pos) { return turtlePos(world) == std::string(pos) + "\n"; };
     world.run("ask \"p1 [ask \"t1 [startmove]]");
     deliverSurfaceMouse(*page, mouse(tSurfaceMouse::move, 450, 200));
     EXPECT_TRUE(positionIs("52 49"));
