@@ -493,24 +493,37 @@ tlogoobject* saveForUndoHere(tArgs& a)
     return nullptr;
 }
 
+// Where the pointer was last seen over the surface, in its turtle coordinates.
+tlogoobject* mousePointOf(const tSurface& s, const tSurfaceMouse& m)
+{
+    double x = 0, y = 0;
+    s.pixelToTurtle(m.x, m.y, x, y);
+    return intPair(int(x), int(y));
+}
+
 tlogoobject* mouseState(tArgs& a)
 {
     tSurface& s = here(a);
     const tSurfaceMouse m = s.mouse();
-    double x = 0, y = 0;
-    s.pixelToTurtle(m.x, m.y, x, y);
     tListBuilder out;
     out.append(tValue(makeInt(m.buttons & 7)).get());
     out.append(tValue(makeInt(m.shift & 3)).get());
-    out.append(tValue(intPair(int(x), int(y))).get());
+    out.append(tValue(mousePointOf(s, m)).get());
     return freshList(out);
+}
+
+// What "@drag" follows.
+tlogoobject* mousePosHere(tArgs& a)
+{
+    tSurface& s = here(a);
+    return mousePointOf(s, s.mouse());
 }
 
 constexpr tSurfacePrimitive kPicturePrimitives[] = {
     {"bgellipsearc", 2, bgEllipseArc},   {"putpicture", 2, putPicture},
     {"takepicture", 1, takePictureOf},   {"loadbgpicture", 1, loadBgPicture},
     {"savebgpicture", 1, saveBgPicture}, {"saveforundo", 0, saveForUndoHere},
-    {"mousestate", 0, mouseState},
+    {"mousestate", 0, mouseState},       {"mousepos", 0, mousePosHere},
 };
 
 const tSurfaceClassExtension pictures([](tmultiobject* cls) {

@@ -6,6 +6,7 @@
 #include "core/values/LogoValues.h"
 #include "core/values/ValuePools.h"
 #include "graphics/surfaces/Pages.h"
+#include "graphics/surfaces/SurfaceWindow.h"
 #include "runtime/objects/MultiObject.h"
 
 #include <algorithm>
@@ -184,11 +185,13 @@ bool tObjectList::route(const tSurfaceMouse& e)
         tRecordRef hit = hitRaw ? hitRaw->shared_from_this() : nullptr;
         switch (e.kind) {
         case tSurfaceMouse::press:
-            m_captured = hit;
-            target = hit;
+            if (!m_capturedMoves || !m_captured)
+                m_captured = hit;
+            m_capturedMoves = false;
+            target = m_captured;
             break;
         case tSurfaceMouse::move:
-            if (e.buttons && m_captured) {
+            if ((e.buttons || m_capturedMoves) && m_captured) {
                 target = m_captured;
             } else {
                 target = hit;
@@ -200,6 +203,7 @@ bool tObjectList::route(const tSurfaceMouse& e)
             }
             break;
         case tSurfaceMouse::release:
+            m_capturedMoves = false;
             target = m_captured;
             m_released = m_captured;
             if (!(e.shift & 7))
@@ -228,10 +232,12 @@ bool tObjectList::route(const tSurfaceMouse& e)
         entered->mouseEnter();
     if (!target)
         return false;
+    // Records tell a drag from a hover by the held buttons.
+    const int shift = e.shift | (e.buttons & 7) << 3;
     switch (e.kind) {
-    case tSurfaceMouse::press: target->mousePress(e.button, rx, ry, e.shift); break;
-    case tSurfaceMouse::move: target->mouseMove(rx, ry, e.shift); break;
-    case tSurfaceMouse::release: target->mouseRelease(e.button, rx, ry, e.shift); break;
+    case tSurfaceMouse::press: target->mousePress(e.button, rx, ry, shift); break;
+    case tSurfaceMouse::move: target->mouseMove(rx, ry, shift); break;
+    case tSurfaceMouse::release: target->mouseRelease(e.button, rx, ry, shift); break;
     case tSurfaceMouse::click: target->mouseClick(); break;
     case tSurfaceMouse::leave: break;
     }
@@ -263,6 +269,21 @@ void tObjectList::recheckHover()
         entered->mouseEnter();
 }
 
+void tObjectList::capture(tSurfaceRecord* record, bool moves)
+{
+    std::lock_guard lock(m_lock);
+    m_captured = record->shared_from_this();
+    m_capturedMoves = moves;
+}
+
+std::string tObjectList::hintAt(int px, int py) const
+{
+    std::lock_guard canvas(m_surface.canvasLock());
+    std::lock_guard lock(m_lock);
+    const tSurfaceRecord* hit = hitLocked(px, py);
+    return hit ? hit->hint() : std::string();
+}
+
 namespace {
 
 bool routeRecords(tSurface& surface, const tSurfaceMouse& event)
@@ -270,8 +291,14 @@ bool routeRecords(tSurface& surface, const tSurfaceMouse& event)
     return surface.objects().route(event);
 }
 
+std::string recordHint(tSurface& surface, int x, int y)
+{
+    return surface.objects().hintAt(x, y);
+}
+
 const bool gRoutingInstalled = [] {
     setRecordMouseHandler(routeRecords);
+    setSurfaceHintLookup(recordHint);
     return true;
 }();
 

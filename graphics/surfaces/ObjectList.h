@@ -37,7 +37,8 @@ public:
     virtual void paint(QImage& dest, int originX, int originY) = 0;
     // Whether the point (pixels from the bounds' top-left) lies on the visible shape.
     virtual bool hitTest(int x, int y) const = 0;
-    // Mouse input in the GUI thread; points relative to the bounds' top-left; shift as tSurfaceMouse.
+    // Mouse input in the GUI thread; points relative to the bounds' top-left; shift as tSurfaceMouse,
+    // with the buttons held after the event added as left 8, right 16, middle 32.
     virtual void mousePress(int, int, int, int) {}
     virtual void mouseMove(int, int, int) {}
     virtual void mouseRelease(int, int, int, int) {}
@@ -103,8 +104,13 @@ public:
 
     // Mouse routing (GUI thread).
     bool route(const tSurfaceMouse& event);
+    // The record gets the mouse until the next release, wherever the pointer goes; with moves, it also
+    // gets the moves without a button and the next press (any thread).
+    void capture(tSurfaceRecord* record, bool moves = false);
     // A record moved: the one under a still pointer may have changed.
     void recheckHover();
+    // The hint of the topmost record under the pixel; empty when none is there or it has none.
+    std::string hintAt(int px, int py) const;
 
 private:
     void restack(tSurfaceRecord* record, bool front);
@@ -114,6 +120,7 @@ private:
     std::vector<tRecordRef> m_records;
     tRecordRef m_hovered, m_captured;
     tRecordRef m_released; // the click that follows a release goes to it
+    bool m_capturedMoves = false;
     bool m_pointerInside = false;
 };
 

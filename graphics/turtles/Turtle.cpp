@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace zembrio {
 
@@ -278,10 +279,11 @@ int grButton(int button)
     return button == 2 ? kRightButton : button == 4 ? kMiddleButton : kLeftButton;
 }
 
-// The surface's shift state (Ctrl 1, Shift 2, Alt 4) as the records count it.
+// The surface's shift state (Ctrl 1, Shift 2, Alt 4, held buttons 8, 16, 32) as the records count it.
 int grShift(int shift)
 {
-    return (shift & 1 ? kCtrlKey : 0) | (shift & 2 ? kShiftKey : 0) | (shift & 4 ? kAltKey : 0);
+    return (shift & 1 ? kCtrlKey : 0) | (shift & 2 ? kShiftKey : 0) | (shift & 4 ? kAltKey : 0) |
+           (shift & kAnyButtonDown);
 }
 
 } // namespace
@@ -292,6 +294,9 @@ void tLogoTurtleParams::mousePress(int button, int mx, int my, int shift)
     {
         std::lock_guard lock(m_mouseLock);
         m = m_mouse;
+        // The press that ends following the pointer is not the object's.
+        if (std::exchange(m_following, false))
+            return;
     }
     if (m)
         m->buttonPress(grButton(button), {mx, my}, grShift(shift));
@@ -299,7 +304,12 @@ void tLogoTurtleParams::mousePress(int button, int mx, int my, int shift)
 
 void tLogoTurtleParams::mouseMove(int mx, int my, int shift)
 {
-    std::lock_guard lock(m_mouseLock);
+    std::unique_lock lock(m_mouseLock);
+    if (m_following) {
+        lock.unlock();
+        followPointer(mx, my);
+        return;
+    }
     if (m_mouse)
         m_mouse->mouseMove({mx, my}, grShift(shift));
 }
@@ -307,8 +317,34 @@ void tLogoTurtleParams::mouseMove(int mx, int my, int shift)
 void tLogoTurtleParams::mouseRelease(int button, int mx, int my, int shift)
 {
     std::lock_guard lock(m_mouseLock);
+    if (std::exchange(m_following, false))
+        return;
     if (m_mouse)
         m_mouse->buttonRelease(grButton(button), {mx, my}, grShift(shift));
+}
+
+void tLogoTurtleParams::startMove()
+{
+    {
+        std::lock_guard lock(m_mouseLock);
+        if (!m_mouse)
+            return;
+        m_following = true;
+    }
+    if (std::shared_ptr<tSurface> s = surface())
+        s->objects().capture(this, true);
+}
+
+// GUI thread: the turtle goes to the pointer (given from its bounds' top-left) as a drag moves it.
+void tLogoTurtleParams::followPointer(int mx, int my)
+{
+    std::shared_ptr<tSurface> s = surface();
+    if (!s)
+        return;
+    std::lock_guard canvas(s->canvasLock());
+    if (!m_turtle)
+        return;
+    moveTo(m_bounds.left + mx, m_bounds.top + my, rangeStyle == rsWindow ? rsWindow : rsFence, {false, false, false});
 }
 
 void tLogoTurtleParams::mouseClick()
@@ -345,6 +381,19 @@ void tLogoTurtleParams::setAutoDrag(bool on)
     m_autoDrag = on;
     if (m_mouse)
         m_mouse->setAutoDrag(on);
+}
+
+void tLogoTurtleParams::startDrag(tPoint clickAt)
+{
+    std::shared_ptr<tLogoGrObject> m;
+    {
+        std::lock_guard lock(m_mouseLock);
+        m = m_mouse;
+    }
+    // The moves that follow reach the turtle wherever the pointer goes, until the button is let go.
+    if (m && m->startDrag(clickAt))
+        if (std::shared_ptr<tSurface> s = surface())
+            s->objects().capture(this);
 }
 
 bool tLogoTurtleParams::autoDrag() const

@@ -138,9 +138,14 @@ public:
     void setFrozen(bool on);
     void setAutoDrag(bool on);
     bool autoDrag() const;
+    // "startDrag": the turtle follows the mouse as if pressed at the point (from the bounds' top-left).
+    void startDrag(tPoint clickAt);
+    // "startMove": the turtle follows the pointer, button or not, until a button is pressed or released.
+    void startMove();
 
 private:
     void drawSegment(QImage& image, const tSegment& s, tPixelRect& touched);
+    void followPointer(int mx, int my);
 
     tTurtle* m_turtle; // nullptr once released
     std::weak_ptr<tSurface> m_surface;
@@ -153,6 +158,7 @@ private:
     mutable std::mutex m_mouseLock;
     std::shared_ptr<tLogoGrObject> m_mouse;
     bool m_autoDrag = false; // under m_mouseLock
+    bool m_following = false; // under m_mouseLock: "startMove" is on
 };
 
 // The turtle object. Its record lives as long as the object is on its surface.

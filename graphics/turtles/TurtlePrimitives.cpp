@@ -17,6 +17,7 @@
 #include "graphics/drawing/DrawingList.h"
 #include "graphics/images/DefaultShapes.h"
 #include "graphics/images/LogoImage.h"
+#include "graphics/surfaces/BackgroundPictures.h"
 #include "graphics/surfaces/Pages.h"
 #include "runtime/MainObj.h"
 #include "runtime/Options.h"
@@ -886,7 +887,10 @@ tlogoobject* dotSetPos(tArgs& a)
         std::tie(x, y) = pixels ? pixelPoint(a[0]) : turtlePoint(*l.s, a[0]);
         style = l.r.rangeStyle == rsWindow ? rsWindow : rsFence;
     }
-    moveTurtle(t, x, y, style, {});
+    // The "@drag" process moves the turtle where the mouse takes it: no pen, no collisions, no events.
+    const tLogoprocess* process = currentLogoProcess();
+    const bool dragged = process && process->kind() == ipAutoDrag;
+    moveTurtle(t, x, y, style, dragged ? tMoveSwitches{false, false, false} : tMoveSwitches{});
     return nullptr;
 }
 
@@ -1337,6 +1341,24 @@ tlogoobject* stamp(tArgs& a)
     return nullptr;
 }
 
+// The picture with its hotspot at the turtle; the shape's scale scales its size and its hotspot.
+tlogoobject* stampPicture(tArgs& a)
+{
+    const tPictureRef picture = pictureOfValue(a[0]);
+    tLocked l(self(a));
+    const double sx = std::fabs(l.r.scaleX), sy = std::fabs(l.r.scaleY);
+    const QRect target(roundHalfAway(l.r.x) - roundHalfAway(picture->hotX() * sx),
+                       roundHalfAway(l.r.y) - roundHalfAway(picture->hotY() * sy),
+                       roundHalfAway(picture->width() * sx), roundHalfAway(picture->height() * sy));
+    if (target.isEmpty())
+        return nullptr;
+    paintAt(l.r, *l.s, [&](QPainter& p) {
+        p.drawImage(target, picture->sprite());
+        return target;
+    });
+    return nullptr;
+}
+
 tlogoobject* shapeImage(tArgs& a)
 {
     tLocked l(self(a));
@@ -1518,6 +1540,44 @@ tlogoobject* mousePos(tArgs& a)
     return pairValue(turtleXOf(*l.s, m.x), turtleYOf(*l.s, m.y));
 }
 
+// Whether the turtle or anything that holds it is frozen: the mouse does not move it then.
+bool frozenWhere(tTurtle& t)
+{
+    for (tmultiobject* o = &t; o; o = o->container())
+        if (tVisibleObject* v = visibleObject(o); v && v->state().frozen)
+            return true;
+    return false;
+}
+
+// The turtle follows the mouse while the left button is down, held at its own position.
+tlogoobject* startDrag(tArgs& a)
+{
+    tPoint at;
+    tLogoTurtleParams* r;
+    {
+        tLocked l(self(a));
+        if (frozenWhere(l.turtle))
+            return nullptr;
+        if (!(l.s->mouse().buttons & 1))
+            return nullptr;
+        const tPixelRect b = l.r.bounds();
+        at = {roundHalfAway(l.r.x) - b.left, roundHalfAway(l.r.y) - b.top};
+        r = &l.r;
+    }
+    r->startDrag(at);
+    return nullptr;
+}
+
+// The turtle follows the pointer until a button is pressed or released, unless it or what holds it is
+// frozen.
+tlogoobject* startMove(tArgs& a)
+{
+    tTurtle& t = self(a);
+    if (!frozenWhere(t))
+        t.record().startMove();
+    return nullptr;
+}
+
 template <bool front>
 tlogoobject* stacking(tArgs& a)
 {
@@ -1681,6 +1741,7 @@ const tTurtlePrimitive kPrimitives[] = {
     {"textsize", 1, textSize},
     {"settt", 2, setTT},
     {"stamp", 0, stamp},
+    {"stamppicture", 1, stampPicture},
     {"shapeimage", 0, shapeImage},
     {"getimage", 1, getImage},
     {"wrap", 0, rangeCommand<rsWrap>, true},
@@ -1695,6 +1756,8 @@ const tTurtlePrimitive kPrimitives[] = {
     {"shaperectangle", 0, shapeRectangle},
     {"clickedpos", 0, clickedPos},
     {"mousepos", 0, mousePos},
+    {"startDrag", 0, startDrag},
+    {"startMove", 0, startMove},
     {"toFront", 0, stacking<true>},
     {"toBack", 0, stacking<false>},
 };

@@ -224,6 +224,25 @@ void tLogoGrObject::click()
     perform(action);
 }
 
+bool tLogoGrObject::startDrag(tPoint clickAt)
+{
+    tAction action;
+    {
+        std::lock_guard lock(recordsLock());
+        // The handler that asks for the drag usually runs as the object's own event: busy does not stop it.
+        if (m_moving || m_resizing || !m_movable || m_frozen || m_sink.containerFrozen(m_object))
+            return false;
+        m_clickPos = clickAt;
+        m_autoDragPrepared = true;
+        m_busy = true;
+        if (m_control)
+            m_control->setCapture(true);
+        action.autoDrag = true;
+    }
+    perform(action);
+    return true;
+}
+
 // An enter and a leave that wait cancel each other: a leave while an enter waits drops both.
 void tLogoGrObject::crossing(bool enter)
 {

@@ -90,6 +90,10 @@ public:
     void buttonRelease(int button, tPoint at, int shift);
     void mouseMove(tPoint at, int shift);
     void click();
+    // "startDrag": unless the object is frozen or not movable, the object follows the mouse as after a
+    // left press at clickAt with auto-drag on; its "@drag" process starts at once. Called in a process;
+    // false when the drag did not start.
+    bool startDrag(tPoint clickAt);
     void mouseEnter() { crossing(true); }
     void mouseLeave() { crossing(false); }
 

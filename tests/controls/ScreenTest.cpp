@@ -1,12 +1,15 @@
 // The surface widget: what it paints, how often, where the mouse goes, and its size and place.
 #include "controls/screen/Screen.h"
+#include "graphics/surfaces/ObjectList.h"
 #include "graphics/surfaces/Selection.h"
 #include "graphics/surfaces/SurfaceMouse.h"
 #include "tests/support/GuiApplication.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +124,51 @@ TEST_F(ScreenTest, MouseEventsReachTheSurfaceInItsPixels)
     EXPECT_EQ(gSeen[1].buttons, 0);
     // What mousestate reads.
     EXPECT_EQ(surface->mouse().x, 30);
+}
+
+// A record with a hint, answering the mouse over its whole rectangle.
+class tHintedRecord : public tSurfaceRecord {
+public:
+    tHintedRecord(tPixelRect bounds, std::string hint) : m_bounds(bounds), m_hint(std::move(hint)) {}
+    tPixelRect bounds() const override { return m_bounds; }
+    bool shown() const override { return true; }
+    int kind() const override { return kRectRecord; }
+    void paint(QImage&, int, int) override {}
+    bool hitTest(int, int) const override { return true; }
+    std::string hint() const override { return m_hint; }
+    tlogoobject* object() const override { return nullptr; }
+    std::string name() const override { return m_hint; }
+
+private:
+    tPixelRect m_bounds;
+    std::string m_hint;
+};
+
+// Qt asks for a tooltip: the topmost record under the pointer gives its hint; none, or one without a
+// hint, shows nothing.
+TEST_F(ScreenTest, TheToolTipIsTheHintOfTheRecordUnderThePointer)
+{
+    surface->objects().add(std::make_shared<tHintedRecord>(tPixelRect{10, 10, 60, 50}, "low"));
+    surface->objects().add(std::make_shared<tHintedRecord>(tPixelRect{40, 10, 90, 50}, "high"));
+    surface->objects().add(std::make_shared<tHintedRecord>(tPixelRect{120, 10, 160, 50}, ""));
+    tgrScreen screen(surface, nullptr, nullptr, tgrScreen::kBorder);
+    screen.show();
+    serveFor(20);
+    const int frame = screen.contentsRect().left();
+    const struct {
+        int x, y;
+        const char* tip; // nullptr: no tooltip shows
+    } cases[] = {{20, 20, "low"}, {50, 20, "high"}, {130, 20, nullptr}, {100, 80, nullptr}, {20, 20, "low"}};
+    for (const auto& c : cases) {
+        const QPoint at(frame + c.x, frame + c.y);
+        QHelpEvent help(QEvent::ToolTip, at, screen.mapToGlobal(at));
+        EXPECT_TRUE(QApplication::sendEvent(&screen, &help));
+        serveFor(c.tip ? 20 : 400); // a hidden tip goes after a short delay
+        EXPECT_EQ(QToolTip::isVisible(), c.tip != nullptr) << c.x << "," << c.y;
+        if (c.tip)
+            EXPECT_EQ(QToolTip::text().toStdString(), c.tip) << c.x << "," << c.y;
+    }
+    QToolTip::hideText();
 }
 
 TEST_F(ScreenTest, FollowsTheSurfaceSizeAndStaysCentred)

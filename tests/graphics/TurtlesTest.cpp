@@ -4,12 +4,14 @@
 #include "graphics/surfaces/Composition.h"
 #include "graphics/surfaces/CurrentPage.h"
 #include "graphics/surfaces/ObjectList.h"
+#include "graphics/surfaces/SurfaceWindow.h"
 #include "graphics/turtles/RangeWalk.h"
 #include "tests/support/RuntimeWorld.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -332,6 +334,154 @@ TEST(TurtleGrObjectCollisions, ErasingTurtlesWhileOthersMoveAndCollideIsSafe)
     painting = false;
     painter.join();
     EXPECT_FALSE(r.error) << r.message;
+    EXPECT_TRUE(world.reports().empty());
+}
+
+// The window's tooltip over a turtle is its hint; a hidden turtle has none to give.
+TEST(TurtleObjectList, TheHintUnderThePointerIsTheTurtles)
+{
+    zembrio::testing::tRuntimeWorld world;
+    world.run("new \"page [name p1]\n\nask \"p1 [ignore new \"turtle [name t1 transparentclick true]]\n\n"
+              "ask \"p1 [ask \"t1 [sethint \"hello]]");
+    const std::shared_ptr<tSurface> page = currentPage();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(surfaceHintAt(*page, 398, 249), "hello");
+    EXPECT_EQ(surfaceHintAt(*page, 100, 100), "");
+    world.run("ask \"p1 [ask \"t1 [ht]]");
+    EXPECT_EQ(surfaceHintAt(*page, 398, 249), "");
+}
+
+// --- dragging with the mouse ---
+
+// Moves the pointer with the left button held, as a user keeps doing, until the onDrag handler has
+// printed "dragged" (moves that come while the turtle's last event still runs are dropped).
+bool dragTo(zembrio::testing::tRuntimeWorld& world, tSurface& page, int x, int y)
+{
+    for (int i = 0; i < 300; ++i) {
+        deliverSurfaceMouse(page, mouse(tSurfaceMouse::move, x, y, 1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (world.output().find("dragged") != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// A page p1 with a turtle t1 made with the settings and given the commands; the page's surface.
+std::shared_ptr<tSurface> pageWithTurtle(zembrio::testing::tRuntimeWorld& world, const std::string& settings,
+                                         const std::string& commands)
+{
+    const auto r = world.run("new \"page [name p1]\n\nask \"p1 [ignore new \"turtle [name t1 " + settings +
+                             "]]\n\nask \"p1 [ask \"t1 [" + commands + "]]");
+    EXPECT_FALSE(r.error) << r.message;
+    return currentPage();
+}
+
+std::string turtlePos(zembrio::testing::tRuntimeWorld& world)
+{
+    return world.run("ask \"p1 [print ask \"t1 [pos]]").output;
+}
+
+bool blankBackground(tSurface& page)
+{
+    const QImage image = page.copy();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                return false;
+    return true;
+}
+
+// The default page is 796 x 499 with its origin at (398, 249). A turtle with auto-drag follows the
+// mouse without drawing or colliding, fenced like ".setpos" unless its range style is window, and runs
+// its onDrag handler after each step.
+TEST(TurtleGrObjectDragging, AutoDragMovesTheTurtleWithoutPenCollisionsOrEvents)
+{
+    zembrio::testing::tRuntimeWorld world;
+    const std::shared_ptr<tSurface> page =
+        pageWithTurtle(world, "transparentclick true sensitive true",
+                       "setautodrag true setevent \"ondrag [print \"dragged] setevent \"oncollide [print \"collided] "
+                       "setevent \"onbounce [print \"bounced]");
+    ASSERT_TRUE(page);
+    world.run("ask \"p1 [ignore new \"turtle [name t2 pos [52 49] sensitive true]]");
+    const struct {
+        const char* style;
+        int grabX, grabY; // where the press lands, from the turtle's position in pixels
+        int toX, toY;     // where the mouse goes
+        const char* pos;
+    } cases[] = {
+        {"wrap", 0, 0, 450, 200, "52 49"},
+        {"wrap", 3, -2, 450, 200, "49 47"}, // grabbed 3 right of and 2 above its position
+        {"bounce", 0, 0, 900, 600, "397 -249"}, // fenced at the bottom-right pixel
+        {"window", 0, 0, 900, 600, "502 -351"},
+    };
+    for (const auto& c : cases) {
+        auto r = world.run(std::string("ask \"p1 [ask \"t1 [setrangestyle \"") + c.style + " pu home pd]]");
+        ASSERT_FALSE(r.error) << r.message;
+        const int fromX = 398 + c.grabX, fromY = 249 + c.grabY;
+        deliverSurfaceMouse(*page, mouse(tSurfaceMouse::press, fromX, fromY, 1));
+        EXPECT_TRUE(dragTo(world, *page, c.toX, c.toY)) << c.style << " " << c.toX;
+        deliverSurfaceMouse(*page, mouse(tSurfaceMouse::release, c.toX, c.toY));
+        const std::string seen = world.output();
+        EXPECT_EQ(seen.find("collided"), std::string::npos) << c.style << " " << c.toX;
+        EXPECT_EQ(seen.find("bounced"), std::string::npos) << c.style << " " << c.toX;
+        EXPECT_EQ(turtlePos(world), std::string(c.pos) + "\n") << c.style << " " << c.toX;
+        EXPECT_TRUE(blankBackground(*page)) << c.style << " " << c.toX;
+    }
+    EXPECT_TRUE(world.reports().empty());
+}
+
+// "startDrag" while the left button is down: the turtle jumps to the pointer and follows it.
+TEST(TurtleGrObjectDragging, StartDragNeedsTheLeftButton)
+{
+    zembrio::testing::tRuntimeWorld world;
+    const std::shared_ptr<tSurface> page = pageWithTurtle(world, "", "setevent \"ondrag [print \"dragged]");
+    ASSERT_TRUE(page);
+    deliverSurfaceMouse(*page, mouse(tSurfaceMouse::move, 10, 10));
+    auto r = world.run("ask \"p1 [ask \"t1 [startdrag]]\n\nask \"p1 [print ask \"t1 [pos]]");
+    EXPECT_EQ(r.output, "0 0\n") << "no button held: nothing happens";
+    // A press beside the turtle, then startDrag: the turtle comes to the pointer, then follows it.
+    deliverSurfaceMouse(*page, mouse(tSurfaceMouse::press, 10, 10, 1));
+    r = world.run("ask \"p1 [ask \"t1 [startdrag]]\n\nwait 200\n\nask \"p1 [print ask \"t1 [pos]]");
+    EXPECT_EQ(r.output, "dragged\n-388 239\n");
+    ASSERT_TRUE(dragTo(world, *page, 20, 30));
+    deliverSurfaceMouse(*page, mouse(tSurfaceMouse::release, 20, 30));
+    EXPECT_EQ(turtlePos(world), "-378 219\n");
+    // A frozen turtle stays where it is.
+    world.run("ask \"p1 [ask \"t1 [freezeme]]");
+    deliverSurfaceMouse(*page, mouse(tSurfaceMouse::press, 100, 100, 1));
+    r = world.run("ask \"p1 [ask \"t1 [startdrag]]\n\nwait 100\n\nask \"p1 [print ask \"t1 [pos]]");
+    EXPECT_EQ(r.output, "-378 219\n");
+    deliverSurfaceMouse(*page, mouse(tSurfaceMouse::release, 100, 100));
+    EXPECT_TRUE(world.reports().empty());
+}
+
+// "startMove": the turtle follows the pointer without a button held, drawing nothing, until a press,
+// which it keeps to itself.
+TEST(TurtleGrObjectDragging, StartMoveFollowsThePointerUntilAPress)
+{
+    zembrio::testing::tRuntimeWorld world;
+    const std::shared_ptr<tSurface> page = pageWithTurtle(
+        world, "transparentclick true", "setevent \"onleftdown [print \"down] setevent \"onmousemove [print \"moved]");
+    ASSERT_TRUE(page);
+    auto positionIs = [&](const char* pos) { return turtlePos(world) == std::string(pos) + "\n"; };
+    world.run("ask \"p1 [ask \"t1 [startmove]]");
+    deliverSurfaceMouse(*page, mouse(tSurfaceMouse::move, 450, 200));
+    EXPECT_TRUE(positionIs("52 49"));
+    deliverSurfaceMouse(*page, mouse(tSurfaceMouse::move, 900, 600)); // fenced
+    EXPECT_TRUE(positionIs("397 -249"));
+    deliverSurfaceMouse(*page, mouse(tSurfaceMouse::move, 10, 10));
+    deliverSurfaceMouse(*page, mouse(tSurfaceMouse::press, 10, 10, 1));
+    deliverSurfaceMouse(*page, mouse(tSurfaceMouse::release, 10, 10));
+    deliverSurfaceMouse(*page, mouse(tSurfaceMouse::move, 100, 100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(world.output().find("down"), std::string::npos);
+    EXPECT_EQ(world.output().find("moved"), std::string::npos);
+    EXPECT_TRUE(positionIs("-388 239"));
+    EXPECT_TRUE(blankBackground(*page));
+    // Frozen, it stays.
+    world.run("ask \"p1 [ask \"t1 [freezeme startmove]]");
+    deliverSurfaceMouse(*page, mouse(tSurfaceMouse::move, 450, 200));
+    EXPECT_TRUE(positionIs("-388 239"));
     EXPECT_TRUE(world.reports().empty());
 }
 
