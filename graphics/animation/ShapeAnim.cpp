@@ -57,6 +57,7 @@ void tShapeAnim::run()
         plan.shape->advance(); // takes the canvas lock: never under ours
         lock.lock();
         m_advancing = nullptr;
+        ++m_advances;
         m_advanced.notify_all();
     }
 }
@@ -144,6 +145,12 @@ size_t tShapeAnim::activeCount() const
 {
     std::lock_guard guard(m_lock);
     return m_active.size();
+}
+
+size_t tShapeAnim::advanceCount() const
+{
+    std::lock_guard guard(m_lock);
+    return m_advances;
 }
 
 size_t tShapeAnim::parkedCount() const

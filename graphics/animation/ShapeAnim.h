@@ -55,6 +55,8 @@ public:
 
     size_t activeCount() const;
     size_t parkedCount() const;
+    // Advances made since the thread started (for measurements).
+    size_t advanceCount() const;
     bool running() const;
 
 private:
@@ -76,6 +78,7 @@ private:
     std::vector<tPlan> m_parked;
     const void* m_solo = nullptr;
     tAnimatedShape* m_advancing = nullptr;
+    size_t m_advances = 0;
     bool m_stopping = false;
     std::thread m_thread;
     std::thread::id m_threadId;
