@@ -30,7 +30,7 @@ bool hasInstructions(tlogoobject* v)
     return v && !(v->IsList() && v->IsEmpty()) && !(v->IsWord() && v->PrintText().empty());
 }
 
-std::vector<tMenuItemSpec> readItems(tlogoobject* list, tlogoobject* context, tMenuCommands& commands)
+std::vector<tMenuItemSpec> readItems(tlogoobject* list, tMenuCommands& commands)
 {
     std::vector<tMenuItemSpec> out;
     for (tlogoobject* item : itemsOfList(list)) {
@@ -45,11 +45,11 @@ std::vector<tMenuItemSpec> readItems(tlogoobject* list, tlogoobject* context, tM
         // [caption] runs its caption.
         tlogoobject* instructions = parts.size() > 1 ? parts[1] : parts[0];
         if (hasInstructions(instructions)) {
-            spec.command = int(commands.commands.size());
-            commands.commands.push_back({tValue(instructions), tValue(context)});
+            spec.command = int(commands.instructions.size());
+            commands.instructions.emplace_back(instructions);
         }
         if (parts.size() > 2)
-            spec.submenu = readItems(parts[2], context, commands);
+            spec.submenu = readItems(parts[2], commands);
         for (size_t i = 3; i < parts.size(); i += 2) {
             if (!parts[i]->IsWord())
                 throw eLogoException(erBadValue, parts[i]);
@@ -76,15 +76,16 @@ std::vector<tMenuItemSpec> readItems(tlogoobject* list, tlogoobject* context, tM
 void runCommand(tProcessState& ps, const std::weak_ptr<tMenuCommands>& link, int index)
 {
     const std::shared_ptr<tMenuCommands> commands = link.lock();
-    if (!commands || index >= int(commands->commands.size()))
+    if (!commands || index >= int(commands->instructions.size()))
         return;
-    const tMenuCommands::tCommand command = commands->commands[size_t(index)];
-    auto* object = dynamic_cast<tmultiobject*>(command.object.get());
-    if (object && !object->alive())
+    const tValue instructions = commands->instructions[size_t(index)];
+    const tValue object = commands->context ? commands->context : tValue(commands->owner);
+    auto* multi = dynamic_cast<tmultiobject*>(object.get());
+    if (multi && !multi->alive())
         return;
     tLocalFrame scope(ps);
-    tAskFrameScope as(ps, command.object.get());
-    RunTopLevel(ps, command.instructions.get());
+    tAskFrameScope as(ps, object.get());
+    RunTopLevel(ps, instructions.get());
 }
 
 void addItems(QWidget& menu, const std::vector<tMenuItemSpec>& items, const std::weak_ptr<tMenuCommands>& commands)
@@ -122,11 +123,14 @@ void addItems(QWidget& menu, const std::vector<tMenuItemSpec>& items, const std:
 
 } // namespace
 
-tBuiltMenu buildMenu(tlogoobject* list, tlogoobject* context)
+tBuiltMenu buildMenu(tlogoobject* list, tlogoobject* context, tmultiobject& owner)
 {
     tBuiltMenu built;
     built.commands = std::make_shared<tMenuCommands>();
-    built.items = readItems(list, context, *built.commands);
+    built.commands->owner = &owner;
+    if (context != &owner)
+        built.commands->context = tValue(context);
+    built.items = readItems(list, *built.commands);
     return built;
 }
 

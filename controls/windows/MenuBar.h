@@ -14,6 +14,10 @@
 class QMenuBar;
 
 namespace zembrio {
+class tmultiobject;
+}
+
+namespace zembrio {
 
 // One item as the widgets need it: plain text, no Logo values (the GUI thread never touches those).
 struct tMenuItemSpec {
@@ -27,13 +31,12 @@ struct tMenuItemSpec {
 };
 
 // The instructions of a menu's items and the object they run as. Made, read and released under the
-// interpreter lock.
+// interpreter lock. The window that owns the commands is not referenced from them: it holds them, and
+// a reference back would keep a window that is never erased (the main window) alive for ever.
 struct tMenuCommands {
-    struct tCommand {
-        tValue instructions;
-        tValue object;
-    };
-    std::vector<tCommand> commands;
+    std::vector<tValue> instructions;
+    tValue context;                 // the object the items run as, unless it is the owner
+    tmultiobject* owner = nullptr;  // the window holding these commands; valid while they can be reached
 };
 
 struct tBuiltMenu {
@@ -43,7 +46,7 @@ struct tBuiltMenu {
 
 // Reads a menu list (under the interpreter lock): erExpectList for an item or submenu that is no list,
 // erBadStructure for an option without its value, erBadValue for an unknown option word.
-tBuiltMenu buildMenu(tlogoobject* list, tlogoobject* context);
+tBuiltMenu buildMenu(tlogoobject* list, tlogoobject* context, tmultiobject& owner);
 
 // Adds the items to an empty bar (GUI thread). The actions start "@MenuCommand" processes that find their
 // instructions through the weak link, so a window erased meanwhile runs nothing.

@@ -38,7 +38,7 @@ tSplitwindow& self(tArgs& a)
 tlogoobject* setMenu(tArgs& a)
 {
     tSplitwindow& w = self(a);
-    tBuiltMenu menu = buildMenu(a[0], a.ps.currentObject);
+    tBuiltMenu menu = buildMenu(a[0], a.ps.currentObject, w);
     const bool remove = menu.items.empty();
     std::shared_ptr<tMenuCommands> old = std::exchange(w.menuCommands, remove ? nullptr : menu.commands);
     const std::weak_ptr<tMenuCommands> link = w.menuCommands;

@@ -11,8 +11,8 @@ std::atomic<tSurfaceMouseHandler> gTools{nullptr};
 std::atomic<tSurfaceMouseHandler> gRecords{nullptr};
 }
 
-void setToolMouseHandler(tSurfaceMouseHandler handler) { gTools.store(handler); }
-void setRecordMouseHandler(tSurfaceMouseHandler handler) { gRecords.store(handler); }
+tSurfaceMouseHandler setToolMouseHandler(tSurfaceMouseHandler handler) { return gTools.exchange(handler); }
+tSurfaceMouseHandler setRecordMouseHandler(tSurfaceMouseHandler handler) { return gRecords.exchange(handler); }
 
 bool deliverSurfaceMouse(tSurface& surface, const tSurfaceMouse& event)
 {

@@ -16,10 +16,11 @@ struct tSurfaceMouse {
     int button = 0;   // the button that was pressed or released (1, 2 or 4), else 0
 };
 
-// A handler answers whether it took the event.
+// A handler answers whether it took the event. Each setter answers the handler it replaces, so that a
+// stand-in can put the real one back.
 using tSurfaceMouseHandler = bool (*)(tSurface& surface, const tSurfaceMouse& event);
-void setToolMouseHandler(tSurfaceMouseHandler handler);
-void setRecordMouseHandler(tSurfaceMouseHandler handler);
+tSurfaceMouseHandler setToolMouseHandler(tSurfaceMouseHandler handler);
+tSurfaceMouseHandler setRecordMouseHandler(tSurfaceMouseHandler handler);
 
 // GUI thread. Remembers the event as the surface's mouse state, then offers it to the tools and, when they
 // do not take it, to the records. False when nobody took it (a click of the surface itself).

@@ -101,7 +101,7 @@ TEST_F(ScreenTest, ARepaintAskedForAfterTheWidgetWentIsDropped)
 
 TEST_F(ScreenTest, MouseEventsReachTheSurfaceInItsPixels)
 {
-    setRecordMouseHandler(recordSeen);
+    const tSurfaceMouseHandler records = setRecordMouseHandler(recordSeen);
     gSeen.clear();
     QWidget parent;
     parent.resize(400, 300);
@@ -111,7 +111,7 @@ TEST_F(ScreenTest, MouseEventsReachTheSurfaceInItsPixels)
     serveFor(20);
     const int frame = screen.contentsRect().left();
     QTest::mouseClick(&screen, Qt::LeftButton, Qt::ShiftModifier, QPoint(frame + 30, frame + 40));
-    setRecordMouseHandler(nullptr);
+    setRecordMouseHandler(records);
     ASSERT_EQ(gSeen.size(), 3u);
     EXPECT_EQ(gSeen[0].kind, tSurfaceMouse::press);
     EXPECT_EQ(gSeen[1].kind, tSurfaceMouse::release);

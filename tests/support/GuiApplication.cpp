@@ -1,6 +1,7 @@
 #include "tests/support/GuiApplication.h"
 
 #include "controls/Application.h"
+#include "platform/GuiThread.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,6 +17,9 @@ QApplication& guiApplication()
     static char name[] = "zembrio-test";
     static char* argv[] = {name, nullptr};
     static QApplication* app = makeApplication(argc, argv, std::getenv("ZEMBRIO_TEST_DISPLAY") == nullptr);
+    // A test before may have given up the GUI thread (to run buttons without widgets): every test that
+    // asks for the application gets its thread back, whatever ran before it in the same program.
+    adoptGuiThread();
     return *app;
 }
 
