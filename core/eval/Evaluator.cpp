@@ -138,11 +138,13 @@ private:
     tCall resolve();
     tSiteCache* cacheOf(tElement& e);
     tProcDesc* lookUpAt(tElement& e, tLogoTab*& context);
-    tPasProcRoot* receiverEntryAt(tElement& e, tProcDesc* p, tlogoobject* receiver);
+    [[gnu::always_inline]] inline tPasProcRoot* receiverEntryAt(tElement& e, tProcDesc* p, tlogoobject* receiver);
+    [[gnu::noinline]] tPasProcRoot* receiverEntryMissed(tElement& e, tProcDesc* p, tlogoobject* receiver);
     [[gnu::noinline]] tCall resolveInGeneral(); // object prefixes, "usual", default actions, errors
     tCall resolveOperator();
     int32_t collectInputs(const tCall& call);
     void callValue(const tCall& call, int32_t n);
+    void callEntry(tProcDesc* p, tPasProcRoot* entry, tlogoobject* const* items, int32_t n);
     bool callCommand(const tCall& call, int32_t n);
     void pushVariable(tNameCode code) { ps.stack.Push(ps.locals->GetValue(code)); }
     void pushOperand() // a lone variable or constant
@@ -239,13 +241,19 @@ tProcDesc* tRun::lookUpAt(tElement& e, tLogoTab*& context)
 // the class's (values of one class share it); the version covers its entries and a language load.
 tPasProcRoot* tRun::receiverEntryAt(tElement& e, tProcDesc* p, tlogoobject* receiver)
 {
-    tSiteCache* c = e.cache;
-    tLogoTab* table = receiver->methodTable;
-    if (c && c->receiverVersion == lookupVersion() && c->receiverOf == p && c->receiverTable == table) [[likely]]
+    const tSiteCache* c = e.cache;
+    if (c && c->receiverVersion == lookupVersion() && c->receiverOf == p && c->receiverTable == receiver->methodTable)
+        [[likely]]
         return c->receiverProc;
+    return receiverEntryMissed(e, p, receiver);
+}
+
+tPasProcRoot* tRun::receiverEntryMissed(tElement& e, tProcDesc* p, tlogoobject* receiver)
+{
+    tLogoTab* table = receiver->methodTable;
     tPasProcRoot* proc = plainReceiverEntry(receiver, p->code);
     if (proc)
-        if ((c = cacheOf(e))) {
+        if (tSiteCache* c = cacheOf(e)) {
             c->receiverVersion = lookupVersion();
             c->receiverOf = p;
             c->receiverTable = table;
@@ -354,6 +362,18 @@ void tRun::callValue(const tCall& call, int32_t n)
     if (p->kind != pkOrdinary)
         didNotReport(p);
     ps.lookupContext = call.context;
+    // Operators and the other dispatchers on a plain first input, called without a prefix: no object to
+    // make current, and the inputs are where collecting them left them. A piece-at-a-time run keeps no
+    // cache (its elements may move while the inputs are read).
+    if (p->receiverFirst && n >= 1 && !call.target && !pieces) {
+        tlogoobject* const* items = ps.stack.TopItems(n);
+        tlogoobject* receiver = items[0];
+        if (receiver && receiver->valueClass != tValueClass::other)
+            if (tPasProcRoot* entry = receiverEntryAt(*call.nameElement, p, receiver)) {
+                callEntry(p, entry, items, n);
+                return;
+            }
+    }
     {
         tTargetScope scope(ps, call.target);
         try {
@@ -379,6 +399,30 @@ void tRun::callValue(const tCall& call, int32_t n)
         }
     }
     if (ps.tailPending() || ps.stack.Top() == nullptr) {
+        AbandonTailCall(ps);
+        ps.stopFlag = 0;
+        didNotReport(p);
+    }
+}
+
+// What the dispatcher p does for a plain receiver (the first of the n items), without finding the entry
+// again; the same errors and the same result on the stack.
+void tRun::callEntry(tProcDesc* p, tPasProcRoot* entry, tlogoobject* const* items, int32_t n)
+{
+    tlogoobject* receiver = items[0];
+    ps.lookupContext = receiver->methodTable;
+    tlogoobject* result = nullptr;
+    try {
+        tArgs args(ps, items + 1, n - 1);
+        result = entry->proc(receiver, args);
+    } catch (eLogoException& e) {
+        SetPrimitiveIfEmpty(e, p->code);
+        throw;
+    } catch (const eOutputException&) {
+        didNotReport(p);
+    }
+    ps.stack.ReplaceTop(n, result);
+    if (!result || ps.tailPending()) [[unlikely]] {
         AbandonTailCall(ps);
         ps.stopFlag = 0;
         didNotReport(p);

@@ -102,6 +102,8 @@ protected:
 class tArgs {
 public:
     tArgs(tProcessState& ps, int32_t n);
+    // The n items from base up, where the caller already has the stack's top in hand.
+    tArgs(tProcessState& ps_, tlogoobject* const* base, int32_t n) : ps(ps_), m_base(base), m_n(n) {}
     int32_t count() const { return m_n; }
     tlogoobject* operator[](int32_t i) const { return m_base[i]; }
     tProcessState& ps;
