@@ -146,7 +146,7 @@ private:
     void callValue(const tCall& call, int32_t n);
     void callEntry(tProcDesc* p, tPasProcRoot* entry, tlogoobject* const* items, int32_t n);
     bool callCommand(const tCall& call, int32_t n);
-    void pushVariable(tNameCode code) { ps.stack.Push(ps.locals->GetValue(code)); }
+    void pushVariable(tNameCode code) { ps.stack.Push(ps.locals->ValueOf(code)); }
     void pushOperand() // a lone variable or constant
     {
         if (el->kind == etVariable)
@@ -450,7 +450,24 @@ bool tRun::callCommand(const tCall& call, int32_t n)
         return true;
     }
     ps.lookupContext = call.context;
-    {
+    if (p->mainProc && !call.target) {
+        // A built-in command called straight, as its command entry would; nothing to push and pop again
+        // when it gives nothing and asks for no stop.
+        tlogoobject* result = nullptr;
+        try {
+            tArgs args(ps, ps.stack.TopItems(n), n);
+            result = static_cast<tMainPasProcDesc*>(p)->proc(args);
+        } catch (eLogoException& e) {
+            SetPrimitiveIfEmpty(e, p->code);
+            throw;
+        }
+        if (!result) [[likely]] {
+            ps.stack.DropN(n);
+            if (!ps.stopFlag)
+                return false;
+        }
+        ps.stack.ReplaceTop(result ? n : 0, result);
+    } else {
         tTargetScope scope(ps, call.target);
         try {
             p->CommandEntry(ps, n);

@@ -45,6 +45,21 @@ public:
 
     // Local binding first, else the global variable.
     tlogoobject* GetValue(tNameCode code) override;
+    // The same, with a current local binding found inline (the evaluator reads variables at every step).
+    tlogoobject* ValueOf(tNameCode code)
+    {
+        tTabDesc* d = Lookup(code);
+        tLogoVarDesc* v = d ? d->AsVar() : nullptr;
+        if (v && !v->unbound) {
+            if (v->value())
+                return v->value();
+            return GetValue(code); // erNoVal
+        }
+        if (tTabDesc* g = m_globals.Lookup(code); g && g->AsVar())
+            if (tlogoobject* value = g->Value())
+                return value;
+        return m_globals.GetValue(code); // erNoVal, or a global that is not a plain variable
+    }
     tlogoobject* PeekValue(tNameCode code) override;
     // Assignment to a name with no local binding sets (or creates) the global variable.
     void SetValue(tNameCode code, tlogoobject* value, uint8_t flags = 0) override;
@@ -89,6 +104,7 @@ private:
 
     std::vector<tSaved> m_saved;
     int32_t m_frameStart = -1; // index of the current frame's marker; -1: no frame
+    tLogoGlobalVarTab& m_globals = globalVariables();
 };
 
 } // namespace zembrio

@@ -81,6 +81,7 @@ public:
     int32_t userProcedure = 0; // 1: the evaluator may turn a call into a tail call
     bool valueTableProc = false; // a tPasProcRoot: type dispatchers call its function directly
     bool receiverFirst = false;  // a type dispatcher on its first input (tObjectProc1Desc)
+    bool mainProc = false;       // a tMainPasProcDesc: the evaluator may call its function directly
 
 
     // The implementation the entries are bound to.
