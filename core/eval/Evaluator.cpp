@@ -135,13 +135,15 @@ private:
     template <void (tRun::*parse)()>
     void rightOperand(const tCall& op);
 
-    tCall resolve();
+    [[gnu::always_inline]] inline tCall resolve();
+    [[gnu::noinline]] tCall resolveMissed();
     tSiteCache* cacheOf(tElement& e);
     tProcDesc* lookUpAt(tElement& e, tLogoTab*& context);
     [[gnu::always_inline]] inline tPasProcRoot* receiverEntryAt(tElement& e, tProcDesc* p, tlogoobject* receiver);
     [[gnu::noinline]] tPasProcRoot* receiverEntryMissed(tElement& e, tProcDesc* p, tlogoobject* receiver);
     [[gnu::noinline]] tCall resolveInGeneral(); // object prefixes, "usual", default actions, errors
-    tCall resolveOperator();
+    [[gnu::always_inline]] inline tCall resolveOperator();
+    [[gnu::noinline]] tCall resolveOperatorMissed();
     int32_t collectInputs(const tCall& call);
     void callValue(const tCall& call, int32_t n);
     void callEntry(tProcDesc* p, tPasProcRoot* entry, tlogoobject* const* items, int32_t n);
@@ -264,10 +266,17 @@ tPasProcRoot* tRun::receiverEntryMissed(tElement& e, tProcDesc* p, tlogoobject* 
 
 tCall tRun::resolve()
 {
-    // The common case first, in a frame of its own: a plain name the current object answers.
-    if (el->kind == etUnknownOp && ps.currentObject) {
-        if (tProcDesc* proc = cachedAt(ps, *el))
+    // The common case inline: a plain name whose site still holds what it found.
+    if (el->kind == etUnknownOp && ps.currentObject)
+        if (tProcDesc* proc = cachedAt(ps, *el)) [[likely]]
             return {proc, nullptr, el->cache->context, el};
+    return resolveMissed();
+}
+
+tCall tRun::resolveMissed()
+{
+    // Next, in a frame of its own: a plain name the current object answers.
+    if (el->kind == etUnknownOp && ps.currentObject) {
         tLogoTab* context = nullptr;
         if (tProcDesc* proc = lookUpAt(*el, context))
             return {proc, nullptr, context, el};
@@ -319,10 +328,16 @@ tCall tRun::resolveInGeneral()
 
 tCall tRun::resolveOperator()
 {
+    if (ps.currentObject)
+        if (tProcDesc* proc = cachedAt(ps, *el)) [[likely]]
+            return {proc, nullptr, el->cache->context, el};
+    return resolveOperatorMissed();
+}
+
+tCall tRun::resolveOperatorMissed()
+{
     if (!ps.currentObject)
         throw eLogoException::withCulpritCode(erDoNotKnowHowTo, el->code);
-    if (tProcDesc* proc = cachedAt(ps, *el))
-        return {proc, nullptr, el->cache->context, el};
     tLogoTab* context = nullptr;
     tProcDesc* proc = lookUpAt(*el, context);
     if (!proc)

@@ -112,6 +112,14 @@ tlogoobject* tLogoLocaltab::GetValue(tNameCode code)
     return m_globals.GetValue(code);
 }
 
+tlogoobject* tLogoLocaltab::globalValueOf(tNameCode code)
+{
+    if (tTabDesc* g = m_globals.Lookup(code); g && g->AsVar())
+        if (tlogoobject* value = g->Value())
+            return value;
+    return m_globals.GetValue(code); // erNoVal, or a global that is not a plain variable
+}
+
 tlogoobject* tLogoLocaltab::PeekValue(tNameCode code)
 {
     if (tLogoVarDesc* d = localEntry(code))

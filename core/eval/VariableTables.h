@@ -46,7 +46,7 @@ public:
     // Local binding first, else the global variable.
     tlogoobject* GetValue(tNameCode code) override;
     // The same, with a current local binding found inline (the evaluator reads variables at every step).
-    tlogoobject* ValueOf(tNameCode code)
+    [[gnu::always_inline]] tlogoobject* ValueOf(tNameCode code)
     {
         tTabDesc* d = Lookup(code);
         tLogoVarDesc* v = d ? d->AsVar() : nullptr;
@@ -55,10 +55,7 @@ public:
                 return v->value();
             return GetValue(code); // erNoVal
         }
-        if (tTabDesc* g = m_globals.Lookup(code); g && g->AsVar())
-            if (tlogoobject* value = g->Value())
-                return value;
-        return m_globals.GetValue(code); // erNoVal, or a global that is not a plain variable
+        return globalValueOf(code);
     }
     tlogoobject* PeekValue(tNameCode code) override;
     // Assignment to a name with no local binding sets (or creates) the global variable.
@@ -92,6 +89,7 @@ private:
         int32_t previousFrameStart; // markers only
     };
 
+    tlogoobject* globalValueOf(tNameCode code); // erNoVal
     void bind(tNameCode code, tlogoobject* value); // value: a counted reference handed over
     bool boundInCurrentFrame(tNameCode code) const;
     void restore(tSaved& saved);
