@@ -148,8 +148,8 @@ private:
     void callValue(const tCall& call, int32_t n);
     void callEntry(tProcDesc* p, tPasProcRoot* entry, tlogoobject* const* items, int32_t n);
     bool callCommand(const tCall& call, int32_t n);
-    void pushVariable(tNameCode code) { ps.stack.Push(ps.locals->ValueOf(code)); }
-    void pushOperand() // a lone variable or constant
+    [[gnu::always_inline]] void pushVariable(tNameCode code) { ps.stack.Push(ps.locals->ValueOf(code)); }
+    [[gnu::always_inline]] void pushOperand() // a lone variable or constant
     {
         if (el->kind == etVariable)
             pushVariable(el->code);
@@ -201,7 +201,7 @@ void tRun::input(bool full)
 // A site's last lookup holds while nothing that lookups read has changed (the version), the same object is
 // current with the same table (an erased object's place may be taken by another value), and no group is
 // asked: a group's table answers first, so neither a hit nor a fill may happen then.
-tProcDesc* cachedAt(const tProcessState& ps, const tElement& e)
+[[gnu::always_inline]] inline tProcDesc* cachedAt(const tProcessState& ps, const tElement& e)
 {
     const tSiteCache* c = e.cache;
     tlogoobject* object = ps.currentObject;
