@@ -135,21 +135,21 @@ private:
     template <void (tRun::*parse)()>
     void rightOperand(const tCall& op);
 
-    [[gnu::always_inline]] inline tCall resolve();
+    ZEMBRIO_HOT_INLINE inline tCall resolve();
     [[gnu::noinline]] tCall resolveMissed();
     tSiteCache* cacheOf(tElement& e);
     tProcDesc* lookUpAt(tElement& e, tLogoTab*& context);
-    [[gnu::always_inline]] inline tPasProcRoot* receiverEntryAt(tElement& e, tProcDesc* p, tlogoobject* receiver);
+    ZEMBRIO_HOT_INLINE inline tPasProcRoot* receiverEntryAt(tElement& e, tProcDesc* p, tlogoobject* receiver);
     [[gnu::noinline]] tPasProcRoot* receiverEntryMissed(tElement& e, tProcDesc* p, tlogoobject* receiver);
     [[gnu::noinline]] tCall resolveInGeneral(); // object prefixes, "usual", default actions, errors
-    [[gnu::always_inline]] inline tCall resolveOperator();
+    ZEMBRIO_HOT_INLINE inline tCall resolveOperator();
     [[gnu::noinline]] tCall resolveOperatorMissed();
     int32_t collectInputs(const tCall& call);
     void callValue(const tCall& call, int32_t n);
     void callEntry(tProcDesc* p, tPasProcRoot* entry, tlogoobject* const* items, int32_t n);
     bool callCommand(const tCall& call, int32_t n);
-    [[gnu::always_inline]] void pushVariable(tNameCode code) { ps.stack.Push(ps.locals->ValueOf(code)); }
-    [[gnu::always_inline]] void pushOperand() // a lone variable or constant
+    ZEMBRIO_HOT_INLINE void pushVariable(tNameCode code) { ps.stack.Push(ps.locals->ValueOf(code)); }
+    ZEMBRIO_HOT_INLINE void pushOperand() // a lone variable or constant
     {
         if (el->kind == etVariable)
             pushVariable(el->code);
@@ -201,7 +201,7 @@ void tRun::input(bool full)
 // A site's last lookup holds while nothing that lookups read has changed (the version), the same object is
 // current with the same table (an erased object's place may be taken by another value), and no group is
 // asked: a group's table answers first, so neither a hit nor a fill may happen then.
-[[gnu::always_inline]] inline tProcDesc* cachedAt(const tProcessState& ps, const tElement& e)
+ZEMBRIO_HOT_INLINE inline tProcDesc* cachedAt(const tProcessState& ps, const tElement& e)
 {
     const tSiteCache* c = e.cache;
     tlogoobject* object = ps.currentObject;

@@ -6,6 +6,14 @@
 
 #include <vector>
 
+// Inlined into the evaluator's walk where the build optimises. An unoptimised build (the sanitizer trees)
+// keeps the calls: there every inlined body adds stack slots of its own to the recursive walk's frames.
+#if defined(__OPTIMIZE__)
+#define ZEMBRIO_HOT_INLINE [[gnu::always_inline]]
+#else
+#define ZEMBRIO_HOT_INLINE
+#endif
+
 namespace zembrio {
 
 class tLogoStack;
@@ -46,7 +54,7 @@ public:
     // Local binding first, else the global variable.
     tlogoobject* GetValue(tNameCode code) override;
     // The same, with a current local binding found inline (the evaluator reads variables at every step).
-    [[gnu::always_inline]] tlogoobject* ValueOf(tNameCode code)
+    ZEMBRIO_HOT_INLINE tlogoobject* ValueOf(tNameCode code)
     {
         tTabDesc* d = Lookup(code);
         tLogoVarDesc* v = d ? d->AsVar() : nullptr;
