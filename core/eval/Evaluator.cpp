@@ -135,17 +135,21 @@ private:
     template <void (tRun::*parse)()>
     void rightOperand(const tCall& op);
 
-    tCall resolve();
+    ZEMBRIO_HOT_INLINE inline tCall resolve();
+    [[gnu::noinline]] tCall resolveMissed();
     tSiteCache* cacheOf(tElement& e);
     tProcDesc* lookUpAt(tElement& e, tLogoTab*& context);
-    tPasProcRoot* receiverEntryAt(tElement& e, tProcDesc* p, tlogoobject* receiver);
+    ZEMBRIO_HOT_INLINE inline tPasProcRoot* receiverEntryAt(tElement& e, tProcDesc* p, tlogoobject* receiver);
+    [[gnu::noinline]] tPasProcRoot* receiverEntryMissed(tElement& e, tProcDesc* p, tlogoobject* receiver);
     [[gnu::noinline]] tCall resolveInGeneral(); // object prefixes, "usual", default actions, errors
-    tCall resolveOperator();
+    ZEMBRIO_HOT_INLINE inline tCall resolveOperator();
+    [[gnu::noinline]] tCall resolveOperatorMissed();
     int32_t collectInputs(const tCall& call);
     void callValue(const tCall& call, int32_t n);
+    void callEntry(tProcDesc* p, tPasProcRoot* entry, tlogoobject* const* items, int32_t n);
     bool callCommand(const tCall& call, int32_t n);
-    void pushVariable(tNameCode code) { ps.stack.Push(ps.locals->GetValue(code)); }
-    void pushOperand() // a lone variable or constant
+    ZEMBRIO_HOT_INLINE void pushVariable(tNameCode code) { ps.stack.Push(ps.locals->ValueOf(code)); }
+    ZEMBRIO_HOT_INLINE void pushOperand() // a lone variable or constant
     {
         if (el->kind == etVariable)
             pushVariable(el->code);
@@ -197,7 +201,7 @@ void tRun::input(bool full)
 // A site's last lookup holds while nothing that lookups read has changed (the version), the same object is
 // current with the same table (an erased object's place may be taken by another value), and no group is
 // asked: a group's table answers first, so neither a hit nor a fill may happen then.
-tProcDesc* cachedAt(const tProcessState& ps, const tElement& e)
+ZEMBRIO_HOT_INLINE inline tProcDesc* cachedAt(const tProcessState& ps, const tElement& e)
 {
     const tSiteCache* c = e.cache;
     tlogoobject* object = ps.currentObject;
@@ -239,13 +243,19 @@ tProcDesc* tRun::lookUpAt(tElement& e, tLogoTab*& context)
 // the class's (values of one class share it); the version covers its entries and a language load.
 tPasProcRoot* tRun::receiverEntryAt(tElement& e, tProcDesc* p, tlogoobject* receiver)
 {
-    tSiteCache* c = e.cache;
-    tLogoTab* table = receiver->methodTable;
-    if (c && c->receiverVersion == lookupVersion() && c->receiverOf == p && c->receiverTable == table) [[likely]]
+    const tSiteCache* c = e.cache;
+    if (c && c->receiverVersion == lookupVersion() && c->receiverOf == p && c->receiverTable == receiver->methodTable)
+        [[likely]]
         return c->receiverProc;
+    return receiverEntryMissed(e, p, receiver);
+}
+
+tPasProcRoot* tRun::receiverEntryMissed(tElement& e, tProcDesc* p, tlogoobject* receiver)
+{
+    tLogoTab* table = receiver->methodTable;
     tPasProcRoot* proc = plainReceiverEntry(receiver, p->code);
     if (proc)
-        if ((c = cacheOf(e))) {
+        if (tSiteCache* c = cacheOf(e)) {
             c->receiverVersion = lookupVersion();
             c->receiverOf = p;
             c->receiverTable = table;
@@ -256,10 +266,17 @@ tPasProcRoot* tRun::receiverEntryAt(tElement& e, tProcDesc* p, tlogoobject* rece
 
 tCall tRun::resolve()
 {
-    // The common case first, in a frame of its own: a plain name the current object answers.
-    if (el->kind == etUnknownOp && ps.currentObject) {
-        if (tProcDesc* proc = cachedAt(ps, *el))
+    // The common case inline: a plain name whose site still holds what it found.
+    if (el->kind == etUnknownOp && ps.currentObject)
+        if (tProcDesc* proc = cachedAt(ps, *el)) [[likely]]
             return {proc, nullptr, el->cache->context, el};
+    return resolveMissed();
+}
+
+tCall tRun::resolveMissed()
+{
+    // Next, in a frame of its own: a plain name the current object answers.
+    if (el->kind == etUnknownOp && ps.currentObject) {
         tLogoTab* context = nullptr;
         if (tProcDesc* proc = lookUpAt(*el, context))
             return {proc, nullptr, context, el};
@@ -311,10 +328,16 @@ tCall tRun::resolveInGeneral()
 
 tCall tRun::resolveOperator()
 {
+    if (ps.currentObject)
+        if (tProcDesc* proc = cachedAt(ps, *el)) [[likely]]
+            return {proc, nullptr, el->cache->context, el};
+    return resolveOperatorMissed();
+}
+
+tCall tRun::resolveOperatorMissed()
+{
     if (!ps.currentObject)
         throw eLogoException::withCulpritCode(erDoNotKnowHowTo, el->code);
-    if (tProcDesc* proc = cachedAt(ps, *el))
-        return {proc, nullptr, el->cache->context, el};
     tLogoTab* context = nullptr;
     tProcDesc* proc = lookUpAt(*el, context);
     if (!proc)
@@ -354,6 +377,18 @@ void tRun::callValue(const tCall& call, int32_t n)
     if (p->kind != pkOrdinary)
         didNotReport(p);
     ps.lookupContext = call.context;
+    // Operators and the other dispatchers on a plain first input, called without a prefix: no object to
+    // make current, and the inputs are where collecting them left them. A piece-at-a-time run keeps no
+    // cache (its elements may move while the inputs are read).
+    if (p->receiverFirst && n >= 1 && !call.target && !pieces) {
+        tlogoobject* const* items = ps.stack.TopItems(n);
+        tlogoobject* receiver = items[0];
+        if (receiver && receiver->valueClass != tValueClass::other)
+            if (tPasProcRoot* entry = receiverEntryAt(*call.nameElement, p, receiver)) {
+                callEntry(p, entry, items, n);
+                return;
+            }
+    }
     {
         tTargetScope scope(ps, call.target);
         try {
@@ -385,6 +420,30 @@ void tRun::callValue(const tCall& call, int32_t n)
     }
 }
 
+// What the dispatcher p does for a plain receiver (the first of the n items), without finding the entry
+// again; the same errors and the same result on the stack.
+void tRun::callEntry(tProcDesc* p, tPasProcRoot* entry, tlogoobject* const* items, int32_t n)
+{
+    tlogoobject* receiver = items[0];
+    ps.lookupContext = receiver->methodTable;
+    tlogoobject* result = nullptr;
+    try {
+        tArgs args(ps, items + 1, n - 1);
+        result = entry->proc(receiver, args);
+    } catch (eLogoException& e) {
+        SetPrimitiveIfEmpty(e, p->code);
+        throw;
+    } catch (const eOutputException&) {
+        didNotReport(p);
+    }
+    ps.stack.ReplaceTop(n, result);
+    if (!result || ps.tailPending()) [[unlikely]] {
+        AbandonTailCall(ps);
+        ps.stopFlag = 0;
+        didNotReport(p);
+    }
+}
+
 bool tRun::callCommand(const tCall& call, int32_t n)
 {
     tProcDesc* p = call.desc;
@@ -406,7 +465,24 @@ bool tRun::callCommand(const tCall& call, int32_t n)
         return true;
     }
     ps.lookupContext = call.context;
-    {
+    if (p->mainProc && !call.target) {
+        // A built-in command called straight, as its command entry would; nothing to push and pop again
+        // when it gives nothing and asks for no stop.
+        tlogoobject* result = nullptr;
+        try {
+            tArgs args(ps, ps.stack.TopItems(n), n);
+            result = static_cast<tMainPasProcDesc*>(p)->proc(args);
+        } catch (eLogoException& e) {
+            SetPrimitiveIfEmpty(e, p->code);
+            throw;
+        }
+        if (!result) [[likely]] {
+            ps.stack.DropN(n);
+            if (!ps.stopFlag)
+                return false;
+        }
+        ps.stack.ReplaceTop(result ? n : 0, result);
+    } else {
         tTargetScope scope(ps, call.target);
         try {
             p->CommandEntry(ps, n);

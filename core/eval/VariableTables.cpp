@@ -109,14 +109,22 @@ tlogoobject* tLogoLocaltab::GetValue(tNameCode code)
             throw eLogoException::withCulpritCode(erNoVal, code);
         return d->value();
     }
-    return globalVariables().GetValue(code);
+    return m_globals.GetValue(code);
+}
+
+tlogoobject* tLogoLocaltab::globalValueOf(tNameCode code)
+{
+    if (tTabDesc* g = m_globals.Lookup(code); g && g->AsVar())
+        if (tlogoobject* value = g->Value())
+            return value;
+    return m_globals.GetValue(code); // erNoVal, or a global that is not a plain variable
 }
 
 tlogoobject* tLogoLocaltab::PeekValue(tNameCode code)
 {
     if (tLogoVarDesc* d = localEntry(code))
         return d->value();
-    return globalVariables().PeekValue(code);
+    return m_globals.PeekValue(code);
 }
 
 void tLogoLocaltab::SetValue(tNameCode code, tlogoobject* value, uint8_t flags)
@@ -125,7 +133,7 @@ void tLogoLocaltab::SetValue(tNameCode code, tlogoobject* value, uint8_t flags)
         d->AssignValue(value);
         return;
     }
-    globalVariables().SetValue(code, value, flags);
+    m_globals.SetValue(code, value, flags);
 }
 
 void tLogoLocaltab::bind(tNameCode code, tlogoobject* value)

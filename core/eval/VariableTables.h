@@ -6,6 +6,14 @@
 
 #include <vector>
 
+// Inlined into the evaluator's walk where the build optimises. An unoptimised build (the sanitizer trees)
+// keeps the calls: there every inlined body adds stack slots of its own to the recursive walk's frames.
+#if defined(__OPTIMIZE__)
+#define ZEMBRIO_HOT_INLINE [[gnu::always_inline]]
+#else
+#define ZEMBRIO_HOT_INLINE
+#endif
+
 namespace zembrio {
 
 class tLogoStack;
@@ -45,6 +53,18 @@ public:
 
     // Local binding first, else the global variable.
     tlogoobject* GetValue(tNameCode code) override;
+    // The same, with a current local binding found inline (the evaluator reads variables at every step).
+    ZEMBRIO_HOT_INLINE tlogoobject* ValueOf(tNameCode code)
+    {
+        tTabDesc* d = Lookup(code);
+        tLogoVarDesc* v = d ? d->AsVar() : nullptr;
+        if (v && !v->unbound) {
+            if (v->value())
+                return v->value();
+            return GetValue(code); // erNoVal
+        }
+        return globalValueOf(code);
+    }
     tlogoobject* PeekValue(tNameCode code) override;
     // Assignment to a name with no local binding sets (or creates) the global variable.
     void SetValue(tNameCode code, tlogoobject* value, uint8_t flags = 0) override;
@@ -77,6 +97,7 @@ private:
         int32_t previousFrameStart; // markers only
     };
 
+    tlogoobject* globalValueOf(tNameCode code); // erNoVal
     void bind(tNameCode code, tlogoobject* value); // value: a counted reference handed over
     bool boundInCurrentFrame(tNameCode code) const;
     void restore(tSaved& saved);
@@ -89,6 +110,7 @@ private:
 
     std::vector<tSaved> m_saved;
     int32_t m_frameStart = -1; // index of the current frame's marker; -1: no frame
+    tLogoGlobalVarTab& m_globals = globalVariables();
 };
 
 } // namespace zembrio

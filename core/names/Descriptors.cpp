@@ -59,6 +59,7 @@ tMainPasProcDesc::tMainPasProcDesc(tNameCode code_, int32_t inputCount_, bool va
                                    uint8_t elementType_)
     : tProcDesc(code_, inputCount_, variableInputs_, elementType_), proc(proc_)
 {
+    mainProc = true;
 }
 
 void tMainPasProcDesc::Call(tProcessState& ps, int32_t n)

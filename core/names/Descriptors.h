@@ -81,6 +81,7 @@ public:
     int32_t userProcedure = 0; // 1: the evaluator may turn a call into a tail call
     bool valueTableProc = false; // a tPasProcRoot: type dispatchers call its function directly
     bool receiverFirst = false;  // a type dispatcher on its first input (tObjectProc1Desc)
+    bool mainProc = false;       // a tMainPasProcDesc: the evaluator may call its function directly
 
 
     // The implementation the entries are bound to.
@@ -102,6 +103,8 @@ protected:
 class tArgs {
 public:
     tArgs(tProcessState& ps, int32_t n);
+    // The n items from base up, where the caller already has the stack's top in hand.
+    tArgs(tProcessState& ps_, tlogoobject* const* base, int32_t n) : ps(ps_), m_base(base), m_n(n) {}
     int32_t count() const { return m_n; }
     tlogoobject* operator[](int32_t i) const { return m_base[i]; }
     tProcessState& ps;

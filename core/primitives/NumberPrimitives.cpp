@@ -72,6 +72,10 @@ tlogoobject* wholeResult(tArith x)
 template <class IntOp, class RealOp>
 tlogoobject* arithmetic(tlogoobject* a, tlogoobject* b, IntOp intOp, RealOp realOp)
 {
+    // Two integers, the usual case, without trying the other spellings of a whole number.
+    if (auto* i = valueCast<tLogoInt>(a))
+        if (auto* j = valueCast<tLogoInt>(b))
+            return intOrReal(intOp(int64_t(i->value()), int64_t(j->value())));
     int32_t x = 0, y = 0;
     if (asInt32(a, x) && asInt32(b, y))
         return intOrReal(intOp(int64_t(x), int64_t(y)));

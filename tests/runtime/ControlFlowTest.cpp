@@ -126,6 +126,20 @@ TEST_F(ControlFlowTest, DefinitionsAndLocals)
     });
 }
 
+// The evaluator reads variables and calls built-in commands on short paths of its own: the bindings they
+// see and the errors they raise stay those of the general ones.
+TEST_F(ControlFlowTest, ShortPathsOfVariablesAndBuiltInCommands)
+{
+    expectCases({
+        {"to f\nlocal \"v\nprint :v\nend\n\nmake \"v 1 f", "", erNoVal},
+        {"to f :v\nprint :v\nend\n\nmake \"v 1 f 2 print :v f 3", "2\n1\n3\n"},
+        {"to f :n\nif :n = 0 [stop]\nprint :g + :n\nf :n - 1\nend\n\nmake \"g 10 f 2 print :g", "12\n11\n10\n"},
+        {"to f\nsum 1 2\nend\n\nf", "", erWhatToDo},
+        {"to f\nif \"true [output 5]\nprint 1\nend\n\nprint f", "5\n"},
+        {"to f\nif \"true [stop]\nprint 1\nend\n\nf print 2", "2\n"},
+    });
+}
+
 TEST_F(ControlFlowTest, CatchThrowAndTheLastError)
 {
     expectCases({
