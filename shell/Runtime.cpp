@@ -1,6 +1,7 @@
 #include "shell/Runtime.h"
 
 #include "core/errors/LogoException.h"
+#include "core/eval/VariableTables.h"
 #include "core/streams/Stream.h"
 #include "core/values/ValueSettings.h"
 #include "platform/GuiThread.h"
@@ -57,6 +58,11 @@ tRuntime::~tRuntime()
     processRegistry().reapFinished();
     stopRuntimeServices();
     m_main.reset();
+    // The global variables outlive any one runtime; the next one in this program (a plug-in's next
+    // project, a test's next world) must not find them under the codes its names are given again.
+    globalLock().enter();
+    globalVariables().RemoveAllUser(0);
+    globalLock().leave();
     forgetPaths();
     unloadProjectDictionary();
     gValueSettings = tValueSettings{};

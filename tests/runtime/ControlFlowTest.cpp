@@ -157,3 +157,14 @@ TEST_F(ControlFlowTest, CatchThrowAndTheLastError)
     const tRunResult r = w.run("catch \"error [print 1 / 0] print error");
     EXPECT_EQ(r.output.substr(0, 3), "32 ") << r.output;
 }
+
+TEST(ControlFlowWorlds, AGlobalOfAnEarlierWorldIsNotReadUnderANewName)
+{
+    {
+        tRuntimeWorld first;
+        first.run("make \"i 3 make \"jj 4 make \"k 5");
+    }
+    tRuntimeWorld second;
+    const tRunResult r = second.run("print :never.made");
+    EXPECT_EQ(r.error, erNoVal) << r.output;
+}
