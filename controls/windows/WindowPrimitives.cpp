@@ -20,6 +20,7 @@
 #include "runtime/objects/Creation.h"
 #include "runtime/objects/Destruction.h"
 #include "runtime/objects/GroupTables.h"
+#include "runtime/objects/ObjectArgs.h"
 #include "runtime/objects/MainWindowRef.h"
 #include "runtime/objects/ObjectNames.h"
 #include "runtime/processes/LogoProcess.h"
@@ -163,10 +164,7 @@ tlogoobject* namePage(tArgs& a)
 
 tlogoobject* pageList(tArgs& a)
 {
-    tListBuilder out;
-    for (tlogopage* page : self(a).pages())
-        out.append(tValue(makeWord(page->name())).get());
-    return freshList(out);
+    return nameList(self(a).pages());
 }
 
 // --- primitives run on the current page ---
