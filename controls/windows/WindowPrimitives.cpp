@@ -17,6 +17,7 @@
 #include "platform/CodePage.h"
 #include "platform/GuiThread.h"
 #include "runtime/MainObj.h"
+#include "runtime/objects/ControlClasses.h"
 #include "runtime/objects/Creation.h"
 #include "runtime/objects/Destruction.h"
 #include "runtime/objects/GroupTables.h"
@@ -455,13 +456,8 @@ void registerForwarded(tmultiobject* cls, std::index_sequence<index...>)
 tLogoControlPrototype* registerWindowClass(tMainLogoObject& main, const char* key, tObjectMaker maker,
                                            tmultiobject* parent)
 {
-    auto* cls = new tLogoControlPrototype();
-    cls->setName(primaryName("class", key));
-    cls->addBaseParent(parent ? parent : &main);
-    cls->creationClass = maker;
-    cls->propertyClass = true;
+    tLogoControlPrototype* cls = newControlClass(main, key, maker, parent);
     if (!parent) {
-        cls->ownVariables().SetValue(fixedCodes().namePrefix, tValue(makeWord(primaryName("prefix", "window"))).get());
         registerProperty(cls, 2, getGeometry<&tControlState::left>, setGeometry<&tControlState::left>);
         registerProperty(cls, 3, getGeometry<&tControlState::top>, setGeometry<&tControlState::top>);
         registerProperty(cls, 6, getGeometry<&tControlState::width>, setGeometry<&tControlState::width>);
@@ -483,9 +479,7 @@ tLogoControlPrototype* registerWindowClass(tMainLogoObject& main, const char* ke
     } else {
         registerProperty(cls, 59, getParentHandle, setParentHandle);
     }
-    cls->finishPrototype();
-    main.registerChild(cls);
-    cls->owner = &main;
+    registerControlClass(main, cls);
     return cls;
 }
 
