@@ -34,7 +34,6 @@
 #include <QPalette>
 
 #include <algorithm>
-#include <sstream>
 
 namespace zembrio {
 
@@ -528,24 +527,5 @@ const bool gLoadNoticeInstalled = [] {
 }();
 
 } // namespace
-
-bool startWindowStartup(tmultiobject* window)
-{
-    std::string synonyms;
-    if (!window || !dictionary().projectText("other", "startup", synonyms))
-        return false;
-    std::istringstream words(synonyms);
-    for (std::string word; words >> word;) {
-        if (!dynamic_cast<tProcDesc*>(window->lookupInChain(Intern(word))))
-            continue;
-        auto process = std::make_shared<tNativeProcess>(ipStartup, "@startup", [word](tProcessState& ps) {
-            RunTopLevel(ps, [&] { RunText(ps, word); });
-        });
-        process->object = window;
-        tLogoprocess::start(process);
-        return true;
-    }
-    return false;
-}
 
 } // namespace zembrio
