@@ -7,7 +7,6 @@
 #include "runtime/MainObj.h"
 #include "runtime/Options.h"
 #include "runtime/objects/MultiObject.h"
-#include "runtime/processes/GlobalLock.h"
 #include "runtime/properties/PropertyDescriptors.h"
 #include "tests/support/RuntimeWorld.h"
 
@@ -20,11 +19,6 @@ using namespace zembrio;
 using namespace zembrio::testing;
 
 namespace {
-
-struct tLocked {
-    tLocked() { globalLock().enter(); }
-    ~tLocked() { globalLock().leave(); }
-};
 
 void listEntries(tLogoTab& table, std::string& out)
 {
@@ -97,7 +91,7 @@ TEST(ResetTest, AProjectThatChangedABuiltInClassFindsItFreshAfterAReset)
         tRuntimeWorld w;
         std::vector<std::string> fresh;
         {
-            tLocked lock;
+            tLockHeld lock;
             fresh = classWorld(w.main());
         }
         std::string freshProbe;
@@ -105,7 +99,7 @@ TEST(ResetTest, AProjectThatChangedABuiltInClassFindsItFreshAfterAReset)
             const tRunResult probe = w.run(c.probe);
             ASSERT_EQ(probe.error, std::nullopt) << probe.message;
             freshProbe = probe.output;
-            tLocked lock;
+            tLockHeld lock;
             w.main().Reset();
         }
         // As a load, which may erase the built-in classes too.
@@ -114,7 +108,7 @@ TEST(ResetTest, AProjectThatChangedABuiltInClassFindsItFreshAfterAReset)
         options().projectLoading = false;
         ASSERT_EQ(project.error, std::nullopt) << project.message;
         {
-            tLocked lock;
+            tLockHeld lock;
             if (c.change)
                 c.change(w.main());
             const uint64_t rebuilds = w.main().builtinClassRebuilds();
@@ -137,7 +131,7 @@ TEST(ResetTest, AProjectThatOnlyUsedTheBuiltInClassesKeepsThemThroughAReset)
     tRuntimeWorld w;
     std::vector<std::string> fresh;
     {
-        tLocked lock;
+        tLockHeld lock;
         fresh = classWorld(w.main());
     }
     const tRunResult project = w.run(R"(new "page [name p]
@@ -160,7 +154,7 @@ new "toolwindow [name tw]
 
 ask "p [new "pane [name q]])");
     ASSERT_EQ(project.error, std::nullopt) << project.message;
-    tLocked lock;
+    tLockHeld lock;
     for (int i = 0; i < 2; ++i) {
         w.main().Reset();
         EXPECT_EQ(classWorld(w.main()), fresh);
