@@ -32,27 +32,36 @@ public:
     void resetTimer(const std::string& name);
 
     // Empties the project: every object (the main window's contents too), user procedures and variables
-    // go, built-ins and the main window stay.
+    // go, built-ins and the main window stay. The built-in classes come back as they were made: those the
+    // project left alone are kept, the others are made again.
     void Reset();
+
+    // How many times a reset made built-in classes again (each maker's run counts once).
+    uint64_t builtinClassRebuilds() const { return m_builtinRebuilds; }
 
 private:
     struct tTimer {
         std::string name;
         int64_t start;
     };
+    struct tBuiltinGroup;
     void initialiseTables();
     void makeBuiltinClasses();
+    std::vector<tmultiobject*> builtinClassObjects() const;
     void eraseMainWindowContents();
 
     std::unique_ptr<tStream> m_output;
     std::vector<tTimer> m_timers;
+    std::vector<tBuiltinGroup> m_builtinGroups; // one per maker, in the makers' order
+    uint64_t m_builtinRebuilds = 0;
 };
 
 // The one main object, or nullptr before start-up made it.
 tMainLogoObject* mainObject();
 
-// The classes of higher layers that every project has (pages, panes): made with the main object and
-// again after a reset. Defined at namespace scope in the kind's own file.
+// The classes of higher layers that every project has (pages, panes): made with the main object, and
+// again by a reset when the project changed or erased one of them. Defined at namespace scope in the
+// kind's own file; a maker registers its classes in the main object and nothing else there.
 struct tBuiltinClasses {
     explicit tBuiltinClasses(void (*make)(tMainLogoObject& main));
 };

@@ -16,6 +16,7 @@
 #include "runtime/objects/ControlClasses.h"
 #include "runtime/objects/Creation.h"
 #include "runtime/objects/GroupTables.h"
+#include "runtime/objects/ObjectArgs.h"
 #include "runtime/properties/PropertyDescriptors.h"
 #include "runtime/words/EnumerationWords.h"
 
@@ -421,10 +422,7 @@ tlogoobject* setMousePos(tArgs& a)
 
 tlogoobject* allOf(tArgs& a)
 {
-    tListBuilder out;
-    for (tmultiobject* o : self(a).children())
-        out.append(tValue(makeWord(o->name())).get());
-    return freshList(out);
+    return nameList(self(a).children());
 }
 
 struct tToolWindowCommand {

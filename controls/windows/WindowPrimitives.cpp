@@ -18,9 +18,11 @@
 #include "platform/CodePage.h"
 #include "platform/GuiThread.h"
 #include "runtime/MainObj.h"
+#include "runtime/objects/ControlClasses.h"
 #include "runtime/objects/Creation.h"
 #include "runtime/objects/Destruction.h"
 #include "runtime/objects/GroupTables.h"
+#include "runtime/objects/ObjectArgs.h"
 #include "runtime/objects/MainWindowRef.h"
 #include "runtime/objects/ObjectNames.h"
 #include "runtime/processes/LogoProcess.h"
@@ -33,7 +35,6 @@
 #include <QPalette>
 
 #include <algorithm>
-#include <sstream>
 
 namespace zembrio {
 
@@ -156,10 +157,7 @@ tlogoobject* namePage(tArgs& a)
 
 tlogoobject* pageList(tArgs& a)
 {
-    tListBuilder out;
-    for (tlogopage* page : self(a).pages())
-        out.append(tValue(makeWord(page->name())).get());
-    return freshList(out);
+    return nameList(self(a).pages());
 }
 
 // --- primitives run on the current page ---
@@ -450,13 +448,8 @@ void registerForwarded(tmultiobject* cls, std::index_sequence<index...>)
 tLogoControlPrototype* registerWindowClass(tMainLogoObject& main, const char* key, tObjectMaker maker,
                                            tmultiobject* parent)
 {
-    auto* cls = new tLogoControlPrototype();
-    cls->setName(primaryName("class", key));
-    cls->addBaseParent(parent ? parent : &main);
-    cls->creationClass = maker;
-    cls->propertyClass = true;
+    tLogoControlPrototype* cls = newControlClass(main, key, maker, parent);
     if (!parent) {
-        cls->ownVariables().SetValue(fixedCodes().namePrefix, tValue(makeWord(primaryName("prefix", "window"))).get());
         registerProperty(cls, 2, getGeometry<&tControlState::left>, setGeometry<&tControlState::left>);
         registerProperty(cls, 3, getGeometry<&tControlState::top>, setGeometry<&tControlState::top>);
         registerProperty(cls, 6, getGeometry<&tControlState::width>, setGeometry<&tControlState::width>);
@@ -479,9 +472,7 @@ tLogoControlPrototype* registerWindowClass(tMainLogoObject& main, const char* ke
     } else {
         registerProperty(cls, 59, getParentHandle, setParentHandle);
     }
-    cls->finishPrototype();
-    main.registerChild(cls);
-    cls->owner = &main;
+    registerControlClass(main, cls);
     return cls;
 }
 
@@ -530,24 +521,5 @@ const bool gLoadNoticeInstalled = [] {
 }();
 
 } // namespace
-
-bool startWindowStartup(tmultiobject* window)
-{
-    std::string synonyms;
-    if (!window || !dictionary().projectText("other", "startup", synonyms))
-        return false;
-    std::istringstream words(synonyms);
-    for (std::string word; words >> word;) {
-        if (!dynamic_cast<tProcDesc*>(window->lookupInChain(Intern(word))))
-            continue;
-        auto process = std::make_shared<tNativeProcess>(ipStartup, "@startup", [word](tProcessState& ps) {
-            RunTopLevel(ps, [&] { RunText(ps, word); });
-        });
-        process->object = window;
-        tLogoprocess::start(process);
-        return true;
-    }
-    return false;
-}
 
 } // namespace zembrio

@@ -93,10 +93,9 @@ tSplitwindow* windowOfPage(tmultiobject* page);
 // Whether the widgets of windows can be made now (an application object and its GUI thread).
 bool canShowWindows();
 
-// For the start-up and the project loading: the notice of a window's form, and its startup procedure
-// (a procedure of the window named like "startup", run in the process "@startup"; false when none).
+// For the start-up and the project loading: the notice of a window's form. (A window's startup procedure
+// is started by the project loader's startStartupProcedure.)
 void showWindowNotice(tmultiobject* window, const std::string& text);
 void hideWindowNotice(tmultiobject* window);
-bool startWindowStartup(tmultiobject* window);
 
 } // namespace zembrio

@@ -58,6 +58,7 @@ void tLogoTab::Clear()
     m_sparseMask = 0;
     m_count = 0;
     m_low = 1;
+    ++m_changes;
     raiseLookupVersion();
 }
 
@@ -255,6 +256,7 @@ void tLogoTab::Add(tTabDesc* desc)
         m_entries[code - m_low] = guard.release();
     }
     ++m_count;
+    ++m_changes;
     desc->table = this;
     raiseLookupVersion();
     std::lock_guard lock(m_chainLock);
@@ -290,6 +292,7 @@ void tLogoTab::detach(tTabDesc* desc)
         resetSparseMask();
     }
     desc->table = nullptr;
+    ++m_changes;
     raiseLookupVersion();
 }
 

@@ -84,6 +84,8 @@ public:
     uint32_t lowBound() const { return m_low; }
     uint32_t highBound() const { return m_low + static_cast<uint32_t>(m_entries.size()) - 1; }
     bool empty() const { return m_first == nullptr; }
+    // Counts every entry added or removed and every clearing: equal counts mean the same descriptors.
+    uint64_t changes() const { return m_changes; }
 
     std::string caption; // listing caption
 
@@ -115,6 +117,7 @@ private:
     std::vector<tSparseEntry> m_sparse; // by code; codes outside the direct array's span (compact tables)
     uint64_t m_sparseMask = 0;          // sparseBit of every code in m_sparse
     uint32_t m_count = 0;
+    uint64_t m_changes = 0;
     bool m_shared;
     bool m_compact = false;
     uint32_t m_low = 1;

@@ -7,14 +7,16 @@
 
 namespace zembrio {
 
-tLogoControlPrototype* newControlClass(tMainLogoObject& main, const char* key, tObjectMaker maker)
+tLogoControlPrototype* newControlClass(tMainLogoObject& main, const char* key, tObjectMaker maker,
+                                       tmultiobject* parent)
 {
     auto* cls = new tLogoControlPrototype();
     cls->setName(primaryName("class", key));
-    cls->addBaseParent(&main);
+    cls->addBaseParent(parent ? parent : &main);
     cls->creationClass = maker;
     cls->propertyClass = true;
-    cls->ownVariables().SetValue(fixedCodes().namePrefix, tValue(makeWord(primaryName("prefix", key))).get());
+    if (!parent)
+        cls->ownVariables().SetValue(fixedCodes().namePrefix, tValue(makeWord(primaryName("prefix", key))).get());
     return cls;
 }
 

@@ -113,7 +113,7 @@ void destroyObject(tmultiobject* object, bool runProcedure)
         place->unregisterChild(object);
 }
 
-void destroyAllObjects(bool keepMainWindowClass)
+void destroyAllObjects(bool keepMainWindowClass, const std::vector<tmultiobject*>& spared)
 {
     tMainLogoObject* main = mainObject();
     tmultiobject* kept = nullptr;
@@ -124,7 +124,8 @@ void destroyAllObjects(bool keepMainWindowClass)
             kept = main->child(Intern(primaryName("class", "mainwindow")));
         std::vector<tmultiobject*> children = main->children();
         for (auto it = children.rbegin(); it != children.rend(); ++it) {
-            if (*it == kept || (window && window->hasAncestor(*it)))
+            if (*it == kept || (window && window->hasAncestor(*it)) ||
+                std::find(spared.begin(), spared.end(), *it) != spared.end())
                 continue;
             tRef<tmultiobject> hold(*it);
             destroyObject(*it, false);

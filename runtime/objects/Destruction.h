@@ -3,6 +3,8 @@
 // never reads freed memory.
 #pragma once
 
+#include <vector>
+
 namespace zembrio {
 
 class tmultiobject;
@@ -12,7 +14,8 @@ struct tProcessState;
 // runDestroyProcedure, instances run their "destroy" procedure first (in a process only).
 void destroyObject(tmultiobject* object, bool runDestroyProcedure = true);
 // Every object goes (a reset of the project, the end of the runtime): no procedure runs. A reset keeps
-// the main window, its class and what depends on them.
-void destroyAllObjects(bool keepMainWindowClass = false);
+// the main window, its class and what depends on them, and the objects it spares (the built-in classes
+// it keeps; what depends on them goes).
+void destroyAllObjects(bool keepMainWindowClass = false, const std::vector<tmultiobject*>& spared = {});
 
 } // namespace zembrio

@@ -38,12 +38,15 @@ inline tlogoobject* wordList(const std::vector<std::string>& words)
     return handOver(list.take());
 }
 
-inline tlogoobject* nameList(const std::vector<tmultiobject*>& objects)
+// The names of the objects, in their order, as a list of words. Any range of pointers to objects (a
+// window's pages, a container's children).
+template <class tObjects>
+tlogoobject* nameList(const tObjects& objects)
 {
-    std::vector<std::string> names;
-    for (tmultiobject* o : objects)
-        names.push_back(o->name());
-    return wordList(names);
+    tListBuilder list;
+    for (const tmultiobject* o : objects)
+        list.append(tValue(makeWord(o->name())).get());
+    return handOver(list.take());
 }
 
 } // namespace zembrio

@@ -18,10 +18,14 @@ tlogoobject* readProperty(const tPropertyAccess& access, tmultiobject* object)
     return access.get(object);
 }
 
+tClassPropertyObserver gClassPropertyObserver = nullptr;
+
 void writeProperty(const tPropertyAccess& access, tmultiobject* object, tlogoobject* value)
 {
     if (!access.set)
         throw eLogoException::withCulpritCode(erNoProperty, PropertyRow(access.row).setterCode);
+    if (gClassPropertyObserver && !object->isInstance())
+        gClassPropertyObserver(object);
     access.set(object, value);
 }
 
@@ -78,6 +82,11 @@ tPseudoVarPrototype::tPseudoVarPrototype(tNameCode code_, tPropertyRef access_, 
     : tPseudoVarDesc(code_, std::move(access_), cls)
 {
     creationMode = kVarPropertyPrototype;
+}
+
+void setClassPropertyObserver(tClassPropertyObserver observer)
+{
+    gClassPropertyObserver = observer;
 }
 
 tPseudoVarDesc* asProperty(tTabDesc* entry)

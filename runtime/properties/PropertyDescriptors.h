@@ -104,4 +104,9 @@ tPseudoVarDesc* propertyByFurtherName(tmultiobject* object, tNameCode code);
 // Removes a property from the object: its variable entry and its getter and setter procedures.
 void removeProperty(tmultiobject* object, tPseudoVarDesc* entry);
 
+// Told before every property write on an object that is no instance (a class), whether the setter then
+// succeeds or not: a setter may keep what it is given outside the object's tables. One observer.
+using tClassPropertyObserver = void (*)(tmultiobject* cls);
+void setClassPropertyObserver(tClassPropertyObserver observer);
+
 } // namespace zembrio

@@ -450,9 +450,13 @@ void loadProject(tProcessState& ps, const std::string& givenName, uint32_t loadO
 void startStartupProcedure()
 {
     tmultiobject* window = mainWindowObject();
-    tmultiobject* where = window ? window : mainObject();
+    startStartupProcedure(window ? window : mainObject());
+}
+
+bool startStartupProcedure(tmultiobject* where)
+{
     if (!where)
-        return;
+        return false;
     std::string spellings;
     dictionary().projectText("other", "startup", spellings);
     std::vector<std::string> words;
@@ -477,8 +481,9 @@ void startStartupProcedure()
         tLogoprocess* caller = currentLogoProcess();
         process->commander = caller ? caller->commander : nullptr;
         tLogoprocess::start(process);
-        return;
+        return true;
     }
+    return false;
 }
 
 } // namespace zembrio

@@ -13,6 +13,7 @@
 namespace zembrio {
 
 struct tProcessState;
+class tmultiobject;
 
 // A project file may be large, but never larger than this.
 inline constexpr uint64_t kProjectFileCap = 256ull << 20;
@@ -60,6 +61,9 @@ void loadProject(tProcessState& ps, const std::string& name, uint32_t options);
 // Starts "@startup" with the startup procedure when the main window (or the main object without one)
 // has a procedure of one of the names of key "startup".
 void startStartupProcedure();
+// The same for any object (a window): its own procedure or one along its chain, run as the object.
+// False when it has none.
+bool startStartupProcedure(tmultiobject* where);
 
 // The notice the main window shows while the cleaning process erases and loads (shown false: hide it).
 // Installed by the layer with the windows; without one nothing is shown.

@@ -10,6 +10,7 @@
 #include "runtime/objects/MainWindowRef.h"
 #include "runtime/processes/GlobalLock.h"
 #include "runtime/processes/LogoProcess.h"
+#include "shell/project/ProjectLoader.h"
 #include "tests/support/GuiApplication.h"
 #include "tests/support/RuntimeWorld.h"
 
@@ -251,12 +252,12 @@ TEST_F(WindowsTest, AWindowStartsItsStartupProcedureWhenItHasOne)
     ASSERT_EQ(w.run("new \"window [name win]").error, std::nullopt);
     tSplitwindow* win = windowNamed("win");
     globalLock().enter();
-    const bool withoutOne = startWindowStartup(win);
+    const bool withoutOne = startStartupProcedure(win);
     globalLock().leave();
     EXPECT_FALSE(withoutOne);
     ASSERT_EQ(w.run("to startup\nprint myname\nend").error, std::nullopt);
     globalLock().enter();
-    const bool started = startWindowStartup(win);
+    const bool started = startStartupProcedure(win);
     globalLock().leave();
     EXPECT_TRUE(started);
     serveUntil(idle, nullptr, 3000);

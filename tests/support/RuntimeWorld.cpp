@@ -92,4 +92,14 @@ std::string tRuntimeWorld::output()
     return text;
 }
 
+tLockHeld::tLockHeld()
+{
+    globalLock().enter();
+}
+
+tLockHeld::~tLockHeld()
+{
+    globalLock().leave();
+}
+
 } // namespace zembrio::testing

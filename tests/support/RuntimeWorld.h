@@ -48,4 +48,12 @@ private:
     std::unique_ptr<class tCapturingCommander> m_commander;
 };
 
+// Holds the interpreter lock for C++ code that touches objects between runs.
+struct tLockHeld {
+    tLockHeld();
+    ~tLockHeld();
+    tLockHeld(const tLockHeld&) = delete;
+    tLockHeld& operator=(const tLockHeld&) = delete;
+};
+
 } // namespace zembrio::testing
