@@ -60,9 +60,10 @@ tlogoobject* turtlePair(const tSurface& s, int px, int py)
     return intPair(clampedInt(int64_t(px) - s.originX()), clampedInt(int64_t(s.originY()) - py));
 }
 
+// Objects on a page or pane find its procedures too: they convert with it.
 tSurfaceOwner& ownerHere(tArgs& a)
 {
-    auto* owner = dynamic_cast<tSurfaceOwner*>(a.ps.currentObject);
+    tSurfaceOwner* owner = nearestSurfaceOwner(a.ps.currentObject);
     if (!owner || !owner->surface)
         throw eLogoException(erInvalidParent, a.ps.currentObject);
     return *owner;
