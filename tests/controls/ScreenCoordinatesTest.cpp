@@ -4,6 +4,7 @@
 #include "controls/screen/Screen.h"
 #include "controls/windows/LogoWinCtl.h"
 #include "controls/windows/Windows.h"
+#include "graphics/surfaces/Pages.h"
 #include "runtime/objects/MainWindowRef.h"
 #include "tests/support/GuiApplication.h"
 #include "tests/support/RuntimeWorld.h"
@@ -38,10 +39,10 @@ protected:
     void SetUp() override
     {
         // A page of 200 x 100 (origin in its centre) in the main window, a pane on it at [30 40] with
-        // its origin moved to its top-left pixel, a button on the pane.
+        // its origin moved to its top-left pixel, a button on the page.
         ASSERT_EQ(w.run("new \"mainwindow []\n\nnew \"page [name p size [200 100]]\n\n"
                         "ask \"p [new \"pane [name q apos [30 40] size [60 50]]]\n\n"
-                        "ask \"p'q [setorigin [0 0] new \"button [name b apos [5 5]]]")
+                        "ask \"p'q [setorigin [0 0]]\n\nask \"p [new \"button [name b apos [5 5]]]")
                       .error,
                   std::nullopt);
         auto* main = dynamic_cast<tSplitwindow*>(mainWindowObject());
@@ -103,33 +104,33 @@ TEST_F(ScreenCoordinatesTest, TurtlePointsGoToTheScreenWhereTheWidgetShowsThemAn
             << c.object << " " << point;
     }
     // What the window asks its page: a point of the page to the screen.
-    EXPECT_EQ(print(".windowspos [-100 50]"), pair(onScreen(page, {0, 0})) + "\n");
+    EXPECT_EQ(print("ask \"window1 [.windowspos [-100 50]]"), pair(onScreen(page, {0, 0})) + "\n");
 }
 
 TEST_F(ScreenCoordinatesTest, ThePointerMovesToPointsOfEachObjectAndIsReadBack)
 {
-    ASSERT_EQ(w.run("newclass [] \"thing []\n\nnew \"thing [name o]").error, std::nullopt);
+    ASSERT_EQ(w.run("newclass [] \"gadget []\n\nnew \"gadget [name g1]").error, std::nullopt);
     struct tCase {
         const char* instruction;
-        tgrScreen* ScreenCoordinatesTest::*widget; // nullptr: screen pixels
+        tgrScreen* widget; // nullptr: screen pixels
         QPoint pixel;
     };
     const tCase cases[] = {
-        {"ask \"p [setmousepos [-90 40]]", &ScreenCoordinatesTest::page, {10, 10}},
+        {"ask \"p [setmousepos [-90 40]]", page, {10, 10}},
         // the window passes it on to the page it shows
-        {".setmousepos [-95 45]", &ScreenCoordinatesTest::page, {5, 5}},
-        {"ask \"p'q [setmousepos [7 -8]]", &ScreenCoordinatesTest::pane, {7, 8}},
+        {"ask \"window1 [.setmousepos [-95 45]]", page, {5, 5}},
+        {"ask \"p'q [setmousepos [7 -8]]", pane, {7, 8}},
         // a button to what holds it
-        {"ask \"p'q'b [setmousepos [3 -4]]", &ScreenCoordinatesTest::pane, {3, 4}},
+        {"ask \"p'b [setmousepos [3 -4]]", page, {103, 54}},
         // an object outside pages and windows: the main object's, in screen pixels
-        {"ask \"o [setmousepos [33 44]]", nullptr, {33, 44}},
+        {"ask \"g1 [setmousepos [33 44]]", nullptr, {33, 44}},
     };
     for (const tCase& c : cases) {
         QCursor::setPos(0, 0);
         runs(c.instruction);
-        EXPECT_EQ(QCursor::pos(), c.widget ? onScreen(this->*c.widget, c.pixel) : c.pixel) << c.instruction;
+        EXPECT_EQ(QCursor::pos(), c.widget ? onScreen(c.widget, c.pixel) : c.pixel) << c.instruction;
     }
     // Read back in each one's coordinates: the pointer is now at screen [33 44].
-    EXPECT_EQ(print("ask \"o [mousepos]"), "33 44\n");
-    EXPECT_EQ(print("ask \"p'q'b [mousepos]"), print("ask \"p'q [mousepos]"));
+    EXPECT_EQ(print("ask \"g1 [mousepos]"), "33 44\n");
+    EXPECT_EQ(print("ask \"p'b [mousepos]"), print("ask \"p [mousepos]"));
 }
