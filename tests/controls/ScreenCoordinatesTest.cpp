@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace zembrio;
 using namespace zembrio::testing;
@@ -133,4 +134,21 @@ TEST_F(ScreenCoordinatesTest, ThePointerMovesToPointsOfEachObjectAndIsReadBack)
     // Read back in each one's coordinates: the pointer is now at screen [33 44].
     EXPECT_EQ(print("ask \"g1 [mousepos]"), "33 44\n");
     EXPECT_EQ(print("ask \"p'b [mousepos]"), print("ask \"p [mousepos]"));
+}
+
+TEST_F(ScreenCoordinatesTest, APaneGoesInFrontOfOrBehindTheOtherControlsOfItsPage)
+{
+    auto widgets = [&] {
+        std::vector<QWidget*> out;
+        for (QObject* child : page->children())
+            if (auto* widget = qobject_cast<QWidget*>(child))
+                out.push_back(widget);
+        return out;
+    };
+    ASSERT_GE(widgets().size(), 2u); // the pane and the button
+    // Made first, the pane starts at the back.
+    runs("ask \"p'q [tofront]");
+    EXPECT_EQ(widgets().back(), pane);
+    runs("ask \"p'q [toback]");
+    EXPECT_EQ(widgets().front(), pane);
 }
