@@ -18,6 +18,7 @@
 #include "runtime/MainObj.h"
 #include "runtime/events/EventProcesses.h"
 #include "runtime/objects/ActiveTool.h"
+#include "runtime/objects/ContainerMouse.h"
 #include "runtime/objects/ControlClasses.h"
 #include "runtime/objects/GroupTables.h"
 #include "runtime/objects/MainWindowRef.h"
@@ -820,6 +821,7 @@ void registerButtonClass(tMainLogoObject& main, const char* key, tObjectMaker ma
             cls->ownMethods().Add(new tMainPasProcDesc(code, 0, false, c.proc));
     for (tNameCode code : Aliases("startMove"))
         cls->ownMethods().Add(new tMainPasProcDesc(code, 0, false, startMove));
+    registerContainerMouse(cls);
     // What a creation list moves into a new button: the hint first, then what the control does not take
     // when it is made.
     cls->paramsToMove.push_back(PropertyRow(8).nameCode);

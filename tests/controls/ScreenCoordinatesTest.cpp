@@ -1,0 +1,154 @@
+// Coordinates of pages and panes shown in a window: turtle points to the screen and back, the pointer
+// moved and read in each object's coordinates, and what buttons and windows pass on to their page.
+#include "controls/ControlHosts.h"
+#include "controls/screen/Screen.h"
+#include "controls/windows/LogoWinCtl.h"
+#include "controls/windows/Windows.h"
+#include "graphics/surfaces/Pages.h"
+#include "runtime/objects/MainWindowRef.h"
+#include "tests/support/GuiApplication.h"
+#include "tests/support/RuntimeWorld.h"
+
+#include <QApplication>
+#include <QCursor>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace zembrio;
+using namespace zembrio::testing;
+
+namespace {
+
+std::string pair(QPoint p)
+{
+    return std::to_string(p.x()) + " " + std::to_string(p.y());
+}
+
+tgrScreen* childScreen(QWidget* parent)
+{
+    for (QObject* child : parent->children())
+        if (auto* screen = dynamic_cast<tgrScreen*>(child))
+            return screen;
+    return nullptr;
+}
+
+class ScreenCoordinatesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // A page of 200 x 100 (origin in its centre) in the main window, a pane on it at [30 40] with
+        // its origin moved to its top-left pixel, a button on the page.
+        ASSERT_EQ(w.run("new \"mainwindow []\n\nnew \"page [name p size [200 100]]\n\n"
+                        "ask \"p [new \"pane [name q apos [30 40] size [60 50]]]\n\n"
+                        "ask \"p'q [setorigin [0 0]]\n\nask \"p [new \"button [name b apos [5 5]]]")
+                      .error,
+                  std::nullopt);
+        auto* main = dynamic_cast<tSplitwindow*>(mainWindowObject());
+        ASSERT_TRUE(main && main->form());
+        main->form()->move(50, 60);
+        main->form()->show();
+        page = dynamic_cast<tgrScreen*>(childHostOf(main->pages().front()));
+        ASSERT_NE(page, nullptr);
+        pane = childScreen(page);
+        ASSERT_NE(pane, nullptr);
+        QApplication::processEvents();
+    }
+
+    // The screen point of a background pixel as the widget shows it.
+    static QPoint onScreen(tgrScreen* s, QPoint pixel) { return s->mapToGlobal(s->contentsRect().topLeft() + pixel); }
+
+    std::string print(const std::string& instruction)
+    {
+        const tRunResult r = w.run("print " + instruction);
+        EXPECT_EQ(r.error, std::nullopt) << instruction << ": " << r.message;
+        return r.output;
+    }
+
+    void runs(const std::string& instruction)
+    {
+        const tRunResult r = w.run(instruction);
+        EXPECT_EQ(r.error, std::nullopt) << instruction << ": " << r.message;
+    }
+
+    QApplication& app = guiApplication();
+    tRuntimeWorld w;
+    tgrScreen* page = nullptr;
+    tgrScreen* pane = nullptr;
+};
+
+} // namespace
+
+TEST_F(ScreenCoordinatesTest, TurtlePointsGoToTheScreenWhereTheWidgetShowsThemAndBack)
+{
+    struct tCase {
+        const char* object;
+        QPoint turtle;
+        QPoint pixel;
+        bool onPane;
+    };
+    const tCase cases[] = {
+        {"p", {0, 0}, {100, 50}, false},
+        {"p", {-100, 50}, {0, 0}, false},
+        {"p", {30, -20}, {130, 70}, false},
+        {"p'q", {0, 0}, {0, 0}, true},
+        {"p'q", {12, -7}, {12, 7}, true},
+    };
+    for (const tCase& c : cases) {
+        const std::string point = "[" + pair(c.turtle) + "]";
+        const QPoint screen = onScreen(c.onPane ? pane : page, c.pixel);
+        EXPECT_EQ(print("ask \"" + std::string(c.object) + " [toscreen " + point + "]"), pair(screen) + "\n")
+            << c.object << " " << point;
+        EXPECT_EQ(print("ask \"" + std::string(c.object) + " [toobject [" + pair(screen) + "]]"), pair(c.turtle) + "\n")
+            << c.object << " " << point;
+    }
+    // What the window asks its page: a point of the page to the screen.
+    EXPECT_EQ(print("ask \"window1 [.windowspos [-100 50]]"), pair(onScreen(page, {0, 0})) + "\n");
+}
+
+TEST_F(ScreenCoordinatesTest, ThePointerMovesToPointsOfEachObjectAndIsReadBack)
+{
+    ASSERT_EQ(w.run("newclass [] \"gadget []\n\nnew \"gadget [name g1]").error, std::nullopt);
+    struct tCase {
+        const char* instruction;
+        tgrScreen* widget; // nullptr: screen pixels
+        QPoint pixel;
+    };
+    const tCase cases[] = {
+        {"ask \"p [setmousepos [-90 40]]", page, {10, 10}},
+        // the window passes it on to the page it shows
+        {"ask \"window1 [.setmousepos [-95 45]]", page, {5, 5}},
+        {"ask \"p'q [setmousepos [7 -8]]", pane, {7, 8}},
+        // a button to what holds it
+        {"ask \"p'b [setmousepos [3 -4]]", page, {103, 54}},
+        // an object outside pages and windows: the main object's, in screen pixels
+        {"ask \"g1 [setmousepos [33 44]]", nullptr, {33, 44}},
+    };
+    for (const tCase& c : cases) {
+        QCursor::setPos(0, 0);
+        runs(c.instruction);
+        EXPECT_EQ(QCursor::pos(), c.widget ? onScreen(c.widget, c.pixel) : c.pixel) << c.instruction;
+    }
+    // Read back in each one's coordinates: the pointer is now at screen [33 44].
+    EXPECT_EQ(print("ask \"g1 [mousepos]"), "33 44\n");
+    EXPECT_EQ(print("ask \"p'b [mousepos]"), print("ask \"p [mousepos]"));
+}
+
+TEST_F(ScreenCoordinatesTest, APaneGoesInFrontOfOrBehindTheOtherControlsOfItsPage)
+{
+    auto widgets = [&] {
+        std::vector<QWidget*> out;
+        for (QObject* child : page->children())
+            if (auto* widget = qobject_cast<QWidget*>(child))
+                out.push_back(widget);
+        return out;
+    };
+    ASSERT_GE(widgets().size(), 2u); // the pane and the button
+    // Made first, the pane starts at the back.
+    runs("ask \"p'q [tofront]");
+    EXPECT_EQ(widgets().back(), pane);
+    runs("ask \"p'q [toback]");
+    EXPECT_EQ(widgets().front(), pane);
+}
