@@ -331,6 +331,7 @@ void tMainLogoObject::eraseMainWindowContents()
     tcontainerobject* container = window ? window->asContainer() : nullptr;
     if (!container)
         return;
+    window->ForgetProject();
     std::vector<tmultiobject*> children = container->children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         tTabDesc* entry = container->objectsTable()->Lookup(Intern((*it)->name()));

@@ -260,6 +260,18 @@ void tSplitwindow::KindCleanUp()
     readlistPrompt = tValue();
 }
 
+void tSplitwindow::ForgetProject()
+{
+    // The last project's menu would run its instructions in the next one.
+    if (std::exchange(menuCommands, nullptr))
+        inGui([this] {
+            if (m_form)
+                m_form->removeMenuBar();
+        });
+    prompt = tValue();
+    readlistPrompt = tValue();
+}
+
 void tSplitwindow::controlChanged()
 {
     if (!m_form)

@@ -29,6 +29,7 @@ public:
     bool isWindowKind() const override { return true; }
     void AfterCreation() override;
     void KindCleanUp() override;
+    void ForgetProject() override;
     void controlChanged() override;
 
     // --- pages (under the interpreter lock) ---

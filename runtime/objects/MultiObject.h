@@ -179,6 +179,8 @@ public:
     virtual void PostCreation() {}
     // While the object is destroyed: its visible parts go away.
     virtual void KindCleanUp() {}
+    // A reset keeps the object (the main window) for the next project: it drops what the last one gave it.
+    virtual void ForgetProject() {}
     // A behaviour was added or removed: its event runs for this object. Filled by the events machinery.
     virtual void RunBehaviourEvent(tmultiobject* behaviour, bool added);
 

@@ -2,6 +2,7 @@
 // made on the current page, "cleartext" and the prompts.
 #include "controls/windows/LogoWinCtl.h"
 #include "controls/windows/Windows.h"
+#include "runtime/MainObj.h"
 #include "runtime/objects/MainWindowRef.h"
 #include "runtime/processes/LogoProcess.h"
 #include "tests/support/GuiApplication.h"
@@ -118,6 +119,21 @@ TEST_F(WindowCommands, MaketurtleMakesATurtleOnTheCurrentPageShownOrHidden)
     };
     for (const auto& [logo, error] : faults)
         EXPECT_EQ(w.run(logo).error, error) << logo;
+}
+
+TEST_F(WindowCommands, AResetTakesTheLastProjectsMenuAndPromptsAway)
+{
+    ASSERT_EQ(w.run(kMenu).error, std::nullopt);
+    ASSERT_EQ(w.run("ask \"mw [setprompt \"who?]").error, std::nullopt);
+    ASSERT_NE(bar(), nullptr);
+    {
+        tLockHeld lock;
+        w.main().Reset();
+    }
+    EXPECT_EQ(mainWindowObject(), window) << "the main window outlives a reset";
+    EXPECT_EQ(bar(), nullptr);
+    EXPECT_EQ(window->menuCommands, nullptr);
+    EXPECT_EQ(w.run("ask \"mw [print prompt]").output, "\n");
 }
 
 TEST_F(WindowCommands, CleartextAndThePrompts)

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QString>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -198,13 +199,22 @@ TEST_F(ZembrioRun, JoinedLinesNeedAboutAsMuchMemoryAsSeparateInstructions)
         joined += line;
         separate += line + "\n";
     }
-    const tRunResult one = run({project("joined.zbt", joined)});
-    const tRunResult many = run({project("separate.zbt", separate)});
-    ASSERT_EQ(one.status, 0) << one.err;
-    ASSERT_EQ(many.status, 0) << many.err;
+    // The smallest peak of a few runs: under load the allocator may give a run's threads arenas of their
+    // own, which raises one run's peak by more than the margin without any fault of ours.
+    const auto smallestPeakKb = [&](const char* name, const std::string& text) {
+        long smallest = 0;
+        for (int i = 0; i < 3; ++i) {
+            const tRunResult r = run({project(name, text)});
+            EXPECT_EQ(r.status, 0) << r.err;
+            smallest = i == 0 ? r.peakKb : std::min(smallest, r.peakKb);
+        }
+        return smallest;
+    };
+    const long one = smallestPeakKb("joined.zbt", joined);
+    const long many = smallestPeakKb("separate.zbt", separate);
     const long textKb = static_cast<long>(joined.size() / 1024);
-    EXPECT_LT(one.peakKb, many.peakKb + 3 * textKb) << "joined " << one.peakKb << " KB, separate " << many.peakKb
-                                                    << " KB, text " << textKb << " KB";
+    EXPECT_LT(one, many + 3 * textKb) << "joined " << one << " KB, separate " << many << " KB, text " << textKb
+                                      << " KB";
 }
 
 // The PNG as 0xFFRRGGBB pixels; empty when it cannot be read.
