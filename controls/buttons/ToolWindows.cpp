@@ -9,6 +9,7 @@
 #include "core/primitives/ListPrimitives.h"
 #include "core/values/LogoValues.h"
 #include "core/values/ValuePools.h"
+#include "graphics/surfaces/SurfaceInputs.h"
 #include "platform/CodePage.h"
 #include "platform/GuiThread.h"
 #include "runtime/MainObj.h"
@@ -354,23 +355,10 @@ void setOrder(tmultiobject* o, tlogoobject* v)
     tw.setDock(tw.dock().align, double(order), true);
 }
 
-tlogoobject* intPair(int a, int b)
-{
-    tListBuilder out;
-    out.append(tValue(makeInt(a)).get());
-    out.append(tValue(makeInt(b)).get());
-    return freshList(out);
-}
-
-// Exactly two numbers, else erExpectList2.
 QPoint pointInput(tlogoobject* v)
 {
-    if (!v->IsList())
-        throw eLogoException(erExpectList2, v);
-    const std::vector<tlogoobject*> items = listItems(static_cast<tLogoList*>(v));
-    if (items.size() != 2)
-        throw eLogoException(erExpectList2, v);
-    return {items[0]->AsInteger(), items[1]->AsInteger()};
+    const auto [x, y] = integerPoint(v);
+    return {x, y};
 }
 
 // Runs a question about the panel in the GUI thread; erInitToolWindow while it has none.

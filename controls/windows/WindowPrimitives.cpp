@@ -14,6 +14,7 @@
 #include "core/values/LogoValues.h"
 #include "core/values/ValuePools.h"
 #include "graphics/surfaces/Pages.h"
+#include "graphics/surfaces/SurfaceInputs.h"
 #include "graphics/surfaces/SurfaceUndo.h"
 #include "platform/CodePage.h"
 #include "platform/GuiThread.h"
@@ -61,22 +62,10 @@ tlogopage& currentPageOf(tSplitwindow& w)
     return *w.currentPage();
 }
 
-tlogoobject* pointValue(int x, int y)
-{
-    tListBuilder out;
-    out.append(tValue(makeInt(x)).get());
-    out.append(tValue(makeInt(y)).get());
-    return freshList(out);
-}
-
 QPoint pointOf(tlogoobject* v)
 {
-    if (!v->IsList())
-        throw eLogoException(erExpectList2, v);
-    const std::vector<tlogoobject*> items = listItems(static_cast<tLogoList*>(v));
-    if (items.size() != 2)
-        throw eLogoException(erExpectList2, v);
-    return {items[0]->AsInteger(), items[1]->AsInteger()};
+    const auto [x, y] = integerPoint(v);
+    return {x, y};
 }
 
 tlogoobject* wordOfCode(tNameCode code)
@@ -112,7 +101,7 @@ tlogoobject* newPage(tArgs& a)
         list.append(name);
     }
     list.append(tValue(wordOfCode(PropertyRow(kRowSize).nameCode)).get());
-    list.append(tValue(pointValue(w.naturalWidth, w.naturalHeight)).get());
+    list.append(tValue(intPair(w.naturalWidth, w.naturalHeight)).get());
     tValue creation(freshList(list));
     tmultiobject* cls = mainObject()->child(Intern(primaryName("class", "page")));
     if (!cls)
@@ -178,16 +167,7 @@ constexpr tForwarded kForwarded[] = {
 
 tlogoobject* runOnPage(tArgs& a, tlogopage& page, const char* key, bool outputs)
 {
-    const std::vector<tNameCode> codes = Aliases(key);
-    tLogoTab* context = nullptr;
-    tTabDesc* found = codes.empty() ? nullptr : page.lookupInChain(codes.front(), &context);
-    auto* procedure = dynamic_cast<tProcDesc*>(found);
-    if (!procedure)
-        throw eLogoException(erDoNotKnowHowTo, codes.empty() ? std::string(key) : NameOf(codes.front()));
-    std::vector<tValue> inputs;
-    for (int32_t i = 0; i < a.count(); ++i)
-        inputs.emplace_back(a[i]);
-    tValue result = callAsObject(a.ps, &page, procedure, context, inputs, outputs);
+    tValue result = runKeyAsObject(a, page, key, outputs);
     return outputs ? handOver(std::move(result)) : nullptr;
 }
 
@@ -226,7 +206,7 @@ tlogoobject* convertPoint(tArgs& a)
         if (QWidget* area = w.form() ? w.form()->pageArea() : nullptr)
             p = outward ? area->mapToGlobal(p) : area->mapFromGlobal(p);
     });
-    return pointValue(p.x(), p.y());
+    return intPair(p.x(), p.y());
 }
 
 tlogoobject* mousePos(tArgs& a)
@@ -237,7 +217,7 @@ tlogoobject* mousePos(tArgs& a)
         if (w.form())
             p = w.form()->pageArea()->mapFromGlobal(QCursor::pos());
     });
-    return pointValue(p.x(), p.y());
+    return intPair(p.x(), p.y());
 }
 
 tlogoobject* setMousePos(tArgs& a)

@@ -43,17 +43,6 @@ tScreenPoint topLeftOnScreen(tSurfaceOwner& owner)
 
 // --- inputs and outputs ---
 
-// Exactly two numbers, as integers (screen and background pixels); erExpectList2 otherwise.
-std::pair<int, int> integerPoint(tlogoobject* v)
-{
-    if (!v->IsList())
-        throw eLogoException(erExpectList2, v);
-    const std::vector<tlogoobject*> items = itemsOf(v);
-    if (items.size() != 2)
-        throw eLogoException(erExpectList2, v);
-    return {items[0]->AsInteger(), items[1]->AsInteger()};
-}
-
 // Turtle coordinates of a background pixel, as whole numbers.
 tlogoobject* turtlePair(const tSurface& s, int px, int py)
 {

@@ -152,6 +152,16 @@ std::pair<int, int> cornerOf(tSurface& s, tlogoobject* x, tlogoobject* y, bool t
 
 } // namespace
 
+std::pair<int, int> integerPoint(tlogoobject* v)
+{
+    if (!v->IsList())
+        throw eLogoException(erExpectList2, v);
+    const std::vector<tlogoobject*> items = itemsOf(v);
+    if (items.size() != 2)
+        throw eLogoException(erExpectList2, v);
+    return {items[0]->AsInteger(), items[1]->AsInteger()};
+}
+
 std::pair<int, int> turtlePoint(tSurface& s, tlogoobject* v)
 {
     if (!v->IsList())

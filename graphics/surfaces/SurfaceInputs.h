@@ -62,4 +62,7 @@ tPixelRect clippedToSurface(const tSurface& s, tPixelRect r);
 
 tlogoobject* intPair(int a, int b);
 
+// Exactly two numbers, as integers (screen and background pixels); erExpectList2 otherwise.
+std::pair<int, int> integerPoint(tlogoobject* v);
+
 } // namespace zembrio

@@ -23,26 +23,10 @@ tmultiobject& self(tArgs& a)
     return *o;
 }
 
-// Runs the container's procedure of that key (its own, a class's or, failing those, the main object's)
-// as the container.
-tValue runOnContainer(tArgs& a, tmultiobject& container, const char* key, bool outputs)
-{
-    const std::vector<tNameCode> codes = Aliases(key);
-    tLogoTab* context = nullptr;
-    tTabDesc* found = codes.empty() ? nullptr : container.lookupInChain(codes.front(), &context);
-    auto* procedure = dynamic_cast<tProcDesc*>(found);
-    if (!procedure)
-        throw eLogoException(erDoNotKnowHowTo, codes.empty() ? std::string(key) : NameOf(codes.front()));
-    std::vector<tValue> inputs;
-    for (int32_t i = 0; i < a.count(); ++i)
-        inputs.emplace_back(a[i]);
-    return callAsObject(a.ps, &container, procedure, context, inputs, outputs);
-}
-
 tlogoobject* mousePos(tArgs& a)
 {
     if (tmultiobject* container = self(a).container())
-        return handOver(runOnContainer(a, *container, "mousepos", true));
+        return handOver(runKeyAsObject(a, *container, "mousepos", true));
     tListBuilder out;
     out.append(tValue(makeInt(0)).get());
     out.append(tValue(makeInt(0)).get());
@@ -52,7 +36,7 @@ tlogoobject* mousePos(tArgs& a)
 tlogoobject* setMousePos(tArgs& a)
 {
     if (tmultiobject* container = self(a).container())
-        runOnContainer(a, *container, "setmousepos", false);
+        runKeyAsObject(a, *container, "setmousepos", false);
     return nullptr;
 }
 

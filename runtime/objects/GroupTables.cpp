@@ -3,6 +3,7 @@
 #include "core/errors/LogoException.h"
 #include "core/eval/Evaluator.h"
 #include "core/names/CodeTable.h"
+#include "core/names/NameTable.h"
 
 namespace zembrio {
 
@@ -64,6 +65,20 @@ tValue callAsObject(tProcessState& ps, tmultiobject* object, tProcDesc* procedur
         result = tValue::adopt(ps.stack.PopTransfer());
     ps.stack.DropTo(height);
     return result;
+}
+
+tValue runKeyAsObject(tArgs& a, tmultiobject& object, const char* key, bool valueWanted)
+{
+    const std::vector<tNameCode> codes = Aliases(key);
+    tLogoTab* context = nullptr;
+    tTabDesc* found = codes.empty() ? nullptr : object.lookupInChain(codes.front(), &context);
+    auto* procedure = dynamic_cast<tProcDesc*>(found);
+    if (!procedure)
+        throw eLogoException(erDoNotKnowHowTo, codes.empty() ? std::string(key) : NameOf(codes.front()));
+    std::vector<tValue> inputs;
+    for (int32_t i = 0; i < a.count(); ++i)
+        inputs.emplace_back(a[i]);
+    return callAsObject(a.ps, &object, procedure, context, inputs, valueWanted);
 }
 
 tAskObject::tAskObject() : m_table(this, true) {}

@@ -72,5 +72,8 @@ tlogoobject* whoNames(const std::vector<tValue>& who);
 // (nullptr for none). Tail calls it leaves behind are run here.
 tValue callAsObject(tProcessState& ps, tmultiobject* object, tProcDesc* procedure, tLogoTab* context,
                     const std::vector<tValue>& inputs, bool valueWanted);
+// Runs the object's procedure of that internal key (its own, a class's or, failing those, the main
+// object's) as the object, with the primitive's inputs; erDoNotKnowHowTo when there is none.
+tValue runKeyAsObject(tArgs& a, tmultiobject& object, const char* key, bool valueWanted);
 
 } // namespace zembrio
