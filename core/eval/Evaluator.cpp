@@ -402,6 +402,7 @@ void tRun::callValue(const tCall& call, int32_t n)
                 // What the dispatcher does for a plain receiver, without finding the entry again.
                 ps.lookupContext = receiver->methodTable;
                 tArgs args(ps, n - 1);
+                args.stackTemporaries = true;
                 ps.stack.ReplaceTop(n, entry->proc(receiver, args));
             } else {
                 p->ValueEntry(ps, n);
@@ -429,6 +430,7 @@ void tRun::callEntry(tProcDesc* p, tPasProcRoot* entry, tlogoobject* const* item
     tlogoobject* result = nullptr;
     try {
         tArgs args(ps, items + 1, n - 1);
+        args.stackTemporaries = true;
         result = entry->proc(receiver, args);
     } catch (eLogoException& e) {
         SetPrimitiveIfEmpty(e, p->code);

@@ -108,6 +108,10 @@ public:
     int32_t count() const { return m_n; }
     tlogoobject* operator[](int32_t i) const { return m_base[i]; }
     tProcessState& ps;
+    // Set by the evaluator when the receiver and the inputs are items of the value stack that nothing in
+    // the caller looks at again: an item only the stack counts is then a temporary nobody else can see,
+    // and an operation may write its result into it instead of making a fresh value.
+    bool stackTemporaries = false;
 
 private:
     tlogoobject* const* m_base;

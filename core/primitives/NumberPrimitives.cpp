@@ -84,14 +84,43 @@ tlogoobject* arithmetic(tlogoobject* a, tlogoobject* b, IntOp intOp, RealOp real
     return realResult(realOp(first, b->AsReal()));
 }
 
+// An integer that only the value stack holds (a result on its way to the next operation) can take the
+// result of that operation: nothing else sees it, and a pooled one stays a fresh temporary for
+// AssignInPlace, so a program cannot tell it from a new integer.
+tLogoInt* stackTemporary(const tArgs& a, tLogoInt* i)
+{
+    return a.stackTemporaries && i->refCount == 1 && i->pooled ? i : nullptr;
+}
+
+// arithmetic() for an operation called on stack items: two integers with an integer result write it into
+// a temporary among them when there is one.
+template <class IntOp, class RealOp>
+tlogoobject* stackArithmetic(tlogoobject* r, tArgs& a, IntOp intOp, RealOp realOp)
+{
+    if (auto* i = valueCast<tLogoInt>(r))
+        if (auto* j = valueCast<tLogoInt>(a[0])) {
+            const int64_t x = intOp(int64_t(i->value()), int64_t(j->value()));
+            if (x < INT32_MIN || x > INT32_MAX)
+                return makeReal(static_cast<tArith>(x));
+            tLogoInt* into = stackTemporary(a, i);
+            if (!into)
+                into = stackTemporary(a, j);
+            if (!into)
+                return makeInt(static_cast<int32_t>(x));
+            into->reset(static_cast<int32_t>(x));
+            return into;
+        }
+    return arithmetic(r, a[0], intOp, realOp);
+}
+
 tlogoobject* add(tlogoobject* r, tArgs& a)
 {
-    return numberSum(r, a[0]);
+    return stackArithmetic(r, a, std::plus<>(), std::plus<>());
 }
 
 tlogoobject* subtract(tlogoobject* r, tArgs& a)
 {
-    return numberDifference(r, a[0]);
+    return stackArithmetic(r, a, std::minus<>(), std::minus<>());
 }
 
 // A number with a list on its right: the list's own operation does the work (scaling, rotating).
@@ -104,7 +133,7 @@ tlogoobject* multiply(tlogoobject* r, tArgs& a)
 {
     if (a[0]->IsList())
         return byListOperation(a, Intern("*"), r); // scales the list
-    return arithmetic(r, a[0], std::multiplies<>(), std::multiplies<>());
+    return stackArithmetic(r, a, std::multiplies<>(), std::multiplies<>());
 }
 
 tlogoobject* divide(tlogoobject* r, tArgs& a)

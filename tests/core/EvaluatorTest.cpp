@@ -96,6 +96,23 @@ TEST_F(EvaluatorTest, OneOperatorBetweenLoneOperands)
     }
 }
 
+// A result on its way to the next operation takes that operation's result in place: only what nobody
+// else holds may be written, so variables, list items, constants and inputs bound in a frame keep theirs.
+TEST_F(EvaluatorTest, ATemporaryTakesTheNextResultOnlyWhenNothingElseHoldsIt)
+{
+    w.define("to twice :x\noutput :x + :x\nend");
+    expectCases(w, {
+                       {"make \"a 10 make \"b :a - 1 make \"c (:b * 2) + 1 (print :a :b :c)", "10 9 19\n"},
+                       {"make \"l fput 1 + 2 [3] make \"y (first :l) + 1 (print :l :y)", "3 3 4\n"},
+                       {"make \"n 5 repeat 3 [make \"n :n + (1 + 1)] print :n", "11\n"},
+                       {"make \"k [print (2 + 3) * 2] run :k run :k", "10\n10\n"},
+                       {"print (twice 3 + 4) + 1", "15\n"},
+                       {"make \"m (3 + 4) make \"m2 :m + 0 make \"m2 :m2 + 1 (print :m :m2)", "7 8\n"},
+                       {"print (2147483647 + 0) + 1", "2.14748E9\n"},
+                       {"make \"r (1 + 1) + 1.5 print :r", "3.5\n"},
+                   });
+}
+
 TEST_F(EvaluatorTest, InputsAndParentheses)
 {
     expectCases(w, {
