@@ -113,6 +113,9 @@ void SetPrimitiveIfEmpty(eLogoException& e, uint32_t nameCode)
 {
     if (e.primitiveName.empty())
         e.primitiveName = NameOf(nameCode);
+    // "Too many inputs to #h": a primitive that counts its own inputs need not name itself.
+    if ((e.number == erTooManyInputs || e.number == erNotEnoughInputs) && !e.culprit && e.culpritNameCode == 0)
+        e.culpritNameCode = nameCode;
 }
 
 void SetPlaceIfEmpty(eLogoException& e, uint32_t nameCode, tlogoobject* owner, int32_t line, uint8_t kind)

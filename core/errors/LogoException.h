@@ -52,6 +52,8 @@ public:
 // The "errors" dictionary text of an error number; each line-break character becomes CR LF.
 std::string MessageOf(errorConst number);
 
+// Names the primitive an error arose in, unless one is named; an input-count error without a culprit
+// takes the primitive as its culprit too.
 void SetPrimitiveIfEmpty(eLogoException& e, uint32_t nameCode);
 // Records where a procedure error arose, unless a procedure is recorded already.
 void SetPlaceIfEmpty(eLogoException& e, uint32_t nameCode, tlogoobject* owner, int32_t line, uint8_t kind);

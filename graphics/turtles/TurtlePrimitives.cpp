@@ -1421,7 +1421,7 @@ template <uint8_t style>
 tlogoobject* rangeCommand(tArgs& a)
 {
     if (a.count() > 1)
-        throw eLogoException(erTooManyInputs, a[1]);
+        throw eLogoException(erTooManyInputs);
     tTurtle& t = self(a);
     std::optional<tRangeBox> r;
     if (a.count() == 1) {
