@@ -20,7 +20,7 @@ TEST(ChangedFlag, SetByLogoAndClearedByAWholeSave)
         {false, ".setchanged 1", true}, // the value's boolean reading
         {true, ".setchanged \"true save \"clipboard", false},
         {true, "save [clipboard []]", false}, // options with the target are still one input
-        {true, "save \"clipboard []", true},  // a selection leaves the rest unsaved
+        {true, "(save \"clipboard [])", true},  // a selection leaves the rest unsaved
     };
     for (const auto& c : cases) {
         gProjectChanged.store(c.before);
