@@ -1,5 +1,7 @@
 #include "runtime/PrimitiveFamily.h"
 
+#include "core/errors/LogoException.h"
+#include "core/names/DictionaryLookup.h"
 #include "core/names/MethodTable.h"
 
 #include <vector>
@@ -31,6 +33,14 @@ constexpr int kSectionCount = 0
     ;
 
 } // namespace
+
+void checkInputRange(const tArgs& args, std::string_view key, int32_t least, int32_t most)
+{
+    if (args.count() < least)
+        throw eLogoException::withCulpritCode(erNotEnoughInputs, Intern(primaryName("dict", key)));
+    if (args.count() > most)
+        throw eLogoException::withCulpritCode(erTooManyInputs, Intern(primaryName("dict", key)));
+}
 
 tPrimitiveFamily::tPrimitiveFamily(tCatalogueSection section, tRegisterFamily registerFamily)
 {

@@ -58,6 +58,10 @@ private:
 
 using tRegisterFamily = void (*)(tPrimitiveRegistrar&);
 
+// For a built-in that takes a range of inputs: fewer than least is error 27, more than most error 38, both
+// naming the primitive by the language's word for key.
+void checkInputRange(const tArgs& args, std::string_view key, int32_t least, int32_t most);
+
 // Defined at namespace scope in a family's file; registers the family for its section.
 struct tPrimitiveFamily {
     tPrimitiveFamily(tCatalogueSection section, tRegisterFamily registerFamily);

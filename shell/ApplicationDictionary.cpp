@@ -124,7 +124,11 @@ std::string appString(std::string_view key)
 
 std::string appString(std::string_view key, std::string_view arg)
 {
-    const std::string format = appText("strings", key);
+    return formatWithText(appText("strings", key), arg);
+}
+
+std::string formatWithText(std::string_view format, std::string_view arg)
+{
     std::string out;
     bool used = false;
     for (size_t i = 0; i < format.size(); ++i) {

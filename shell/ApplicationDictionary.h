@@ -29,6 +29,9 @@ void clearAppTextFound();
 // Texts of section "strings"; the second form puts arg in place of the value's "%s".
 std::string appString(std::string_view key);
 std::string appString(std::string_view key, std::string_view arg);
+// A text with one text argument, as the "strings" texts take it: "%%" is one "%", the first "%s" takes
+// arg; a further "%s" and any other "%" are kept as written. The format is data, never a printf pattern.
+std::string formatWithText(std::string_view format, std::string_view arg);
 
 // Clears the found flag, then answers the first non-empty value of key among the sections, in order.
 std::string appTextInSections(std::span<const std::string> sections, std::string_view key);

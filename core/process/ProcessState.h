@@ -85,6 +85,7 @@ struct tProcessState {
     std::vector<std::string> catchTags; // of the active "catch" calls, innermost last, lower case
     tLastError lastError;
     bool marksChanged = false;
+    bool changedCopy = false; // the global changed flag as this process last took it (".setchanged")
 
     // The object model's part of the context. The who list may hold empty entries (objects that went).
     std::vector<tValue> who;

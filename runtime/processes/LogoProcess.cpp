@@ -139,6 +139,7 @@ void tLogoprocess::threadMain()
         m_state.currentObject = object ? object : mainObject();
         m_state.currentTable = methodTable;
         m_state.marksChanged = !m_createdWhileLoading;
+        m_state.changedCopy = gProjectChanged.load(std::memory_order_relaxed);
         m_started.store(true);
         while (!m_state.stopRequested())
             runBodyReportingErrors();

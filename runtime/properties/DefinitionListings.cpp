@@ -29,27 +29,6 @@ tmultiobject* currentObject(tProcessState& ps)
     return &currentObjectOf(ps);
 }
 
-// Each name of the input (a word, or a list of words) read with its kind.
-void forEachName(tlogoobject* input, const std::function<void(const tQualifiedName&, tlogoobject*)>& visit)
-{
-    auto one = [&](tlogoobject* item) {
-        if (!item->IsWord())
-            throw eLogoException(erExpectWord, item);
-        std::string text;
-        item->AsText(text);
-        const tQualifiedName q = ReadQualifiedName(text, kListingKinds);
-        if (q.name.empty())
-            throw eLogoException(erEmptyWord, item);
-        visit(q, item);
-    };
-    if (auto* list = valueCast<tLogoList>(input)) {
-        for (tLogoList* c = list; c && c->first(); c = c->rest())
-            one(c->first());
-        return;
-    }
-    one(input);
-}
-
 void write(const std::string& text)
 {
     if (tMainLogoObject* main = mainObject())
@@ -156,7 +135,7 @@ void printOne(tProcessState& ps, const tQualifiedName& q)
 
 tlogoobject* po(tArgs& a)
 {
-    forEachName(a[0], [&](const tQualifiedName& q, tlogoobject*) { printOne(a.ps, q); });
+    ForEachQualifiedName(a[0], kListingKinds, [&](const tQualifiedName& q, tlogoobject*) { printOne(a.ps, q); });
     return nullptr;
 }
 
@@ -249,7 +228,7 @@ void eraseOne(tProcessState& ps, const tQualifiedName& q)
 
 tlogoobject* erase(tArgs& a)
 {
-    forEachName(a[0], [&](const tQualifiedName& q, tlogoobject*) { eraseOne(a.ps, q); });
+    ForEachQualifiedName(a[0], kListingKinds, [&](const tQualifiedName& q, tlogoobject*) { eraseOne(a.ps, q); });
     return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include "core/errors/LogoException.h"
 #include "core/names/DictionaryLookup.h"
 #include "core/names/NameCompare.h"
+#include "core/values/LogoValues.h"
 #include "core/values/TextParts.h"
 
 #include <array>
@@ -71,6 +72,27 @@ tQualifiedName ReadQualifiedName(std::string_view text, tNameKind maxKind)
     if (prefix > 0 && rest.find('\'') != std::string_view::npos)
         throw eLogoException(erWrongPrefix, std::string(text));
     return {meaningOf(kind), std::string(rest)};
+}
+
+void ForEachQualifiedName(tlogoobject* input, tNameKind maxKind,
+                          const std::function<void(const tQualifiedName&, tlogoobject*)>& visit)
+{
+    auto one = [&](tlogoobject* item) {
+        if (!item->IsWord())
+            throw eLogoException(erExpectWord, item);
+        std::string text;
+        item->AsText(text);
+        const tQualifiedName q = ReadQualifiedName(text, maxKind);
+        if (q.name.empty())
+            throw eLogoException(erEmptyWord, item);
+        visit(q, item);
+    };
+    if (auto* list = valueCast<tLogoList>(input)) {
+        for (tLogoList* c = list; c && c->first(); c = c->rest())
+            one(c->first());
+        return;
+    }
+    one(input);
 }
 
 std::string KindPrefix(tNameKind kind)

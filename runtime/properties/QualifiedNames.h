@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,12 @@ struct tQualifiedName {
 // Reads the prefix of a name, trying the kinds from maxKind down. A rest that holds another apostrophe
 // after a prefix is error 140 (the name is the culprit).
 tQualifiedName ReadQualifiedName(std::string_view text, tNameKind maxKind);
+
+// Each name of an input (a word, or a list of words) read with its kind up to maxKind; visit gets the name
+// and the item it came from. An item that is no word is error 8, an empty name (also a bare prefix)
+// error 5.
+void ForEachQualifiedName(tlogoobject* input, tNameKind maxKind,
+                          const std::function<void(const tQualifiedName&, tlogoobject*)>& visit);
 
 // The language's first word for a kind's prefix (section "param"), followed by the apostrophe.
 std::string KindPrefix(tNameKind kind);

@@ -4,6 +4,7 @@
 #include "core/names/CodeTable.h"
 #include "core/names/DictionaryLookup.h"
 #include "core/names/NameTable.h"
+#include "core/process/ProcessState.h"
 #include "core/values/LogoValues.h"
 #include "core/values/ValuePools.h"
 #include "runtime/MainObj.h"
@@ -25,10 +26,7 @@ namespace {
 
 void checkCount(tArgs& a, std::string_view key, int32_t most)
 {
-    if (a.count() == 0)
-        throw eLogoException::withCulpritCode(erNotEnoughInputs, Intern(primaryName("dict", key)));
-    if (a.count() > most)
-        throw eLogoException::withCulpritCode(erTooManyInputs, Intern(primaryName("dict", key)));
+    checkInputRange(a, key, 1, most);
 }
 
 std::string wordOf(tlogoobject* v)
@@ -127,6 +125,9 @@ tlogoobject* save(tArgs& a)
         readSelection(a.ps, a[1], request);
     request.fileName = name;
     putProjectOnClipboard(projectContainer(request));
+    // A whole save leaves nothing unsaved.
+    if (a.count() == 1)
+        gProjectChanged.store(false, std::memory_order_relaxed);
     return nullptr;
 }
 

@@ -87,6 +87,28 @@ TEST_F(ApplicationDictionary, TextsTurnPilcrowsIntoLineBreaksAndSetTheFoundFlag)
     EXPECT_FALSE(appTextFound()); // cleared first
 }
 
+// Formats come from dictionaries and projects: only the first "%s" is filled in, nothing else is read.
+TEST(FormatWithText, FillsTheFirstMarkerAndKeepsEverythingElse)
+{
+    const struct {
+        const char* format;
+        const char* arg;
+        const char* expected;
+    } cases[] = {
+        {"Zembrio - %s", "x", "Zembrio - x"},
+        {"no marker", "x", "no marker"},
+        {"%s and %s", "a", "a and %s"},          // a second marker stays
+        {"100%% of %s", "it", "100% of it"},     // "%%" is one "%"
+        {"%d %n %x %1 %", "x", "%d %n %x %1 %"}, // other conversions and a last lone "%" stay
+        {"%s1 (%s2)", "host", "host1 (%s2)"},
+        {"[%s]", "%s%n%%", "[%s%n%%]"},          // the argument is never read as a format
+        {"%S", "x", "%S"},
+        {"", "x", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(formatWithText(c.format, c.arg), c.expected) << c.format;
+}
+
 TEST_F(ApplicationDictionary, CoreReadsTextsOnceAProjectDictionaryIsInstalled)
 {
     use("[errors]\nerFileProblem = Problem with #h\n");
