@@ -314,14 +314,54 @@ void setOrigin(tmultiobject* o, tlogoobject* v)
     s.setOrigin(x, y);
 }
 
+// "width" and "height": one side of the background at a time, so that a creation list may give either.
+template <bool width>
+tlogoobject* getSide(tmultiobject* o)
+{
+    return makeInt(width ? surfaceIn(o).width() : surfaceIn(o).height());
+}
+
+template <bool width>
+void setSide(tmultiobject* o, tlogoobject* v)
+{
+    const tSurface& s = surfaceIn(o);
+    const int32_t n = v->AsInteger();
+    dynamic_cast<tSurfaceOwner&>(*o).resizeTo(width ? n : s.width(), width ? s.height() : n);
+}
+
+tlogoobject* noPrinting(tArgs&)
+{
+    throw eLogoException(erNoPrint);
+}
+
+// A page is always shown while it is the page of its window: it has no "showme" or "hideme", and it
+// answers "printme", which this runtime cannot do.
+void ownPageEntries(tmultiobject* cls)
+{
+    registerPageWho(cls);
+    for (tNameCode code : Aliases("printme"))
+        cls->ownMethods().Add(new tMainPasProcDesc(code, 0, false, noPrinting));
+}
+
+void dropPageCommands(tLogoControlPrototype* cls)
+{
+    tLogoTab* group = groupTableOf(cls);
+    for (const char* key : {"showme", "hideme"})
+        for (tNameCode code : Aliases(key)) {
+            cls->ownMethods().RemoveIfPresent(code);
+            if (group)
+                group->RemoveIfPresent(code);
+        }
+}
+
 std::vector<void (*)(tmultiobject*)>& surfaceExtensions()
 {
     static std::vector<void (*)(tmultiobject*)> extensions;
     return extensions;
 }
 
-void registerSurfaceClass(tMainLogoObject& main, const char* key, tObjectMaker maker,
-                          void (*own)(tmultiobject*) = nullptr)
+tLogoControlPrototype* registerSurfaceClass(tMainLogoObject& main, const char* key, tObjectMaker maker,
+                                            void (*own)(tmultiobject*) = nullptr)
 {
     tLogoControlPrototype* cls = newControlClass(main, key, maker);
     if (own)
@@ -331,12 +371,15 @@ void registerSurfaceClass(tMainLogoObject& main, const char* key, tObjectMaker m
     registerProperty(cls, 36, getLineWidth, setLineWidth);
     registerProperty(cls, 123, getLinePattern, setLinePattern);
     registerProperty(cls, 34, getOrigin, setOrigin);
+    registerProperty(cls, 6, getSide<true>, setSide<true>);
+    registerProperty(cls, 7, getSide<false>, setSide<false>);
     for (const tPagePrimitive& p : kPagePrimitives)
         for (tNameCode code : Aliases(p.key))
             cls->ownMethods().Add(new tMainPasProcDesc(code, p.inputs, false, p.proc));
     for (auto extend : surfaceExtensions())
         extend(cls);
     registerControlClass(main, cls);
+    return cls;
 }
 
 // Positions of controls on a page or pane count from its origin, y upwards.
@@ -362,7 +405,8 @@ const bool gConversionInstalled = [] {
 }();
 
 const tBuiltinClasses surfaceClasses([](tMainLogoObject& main) {
-    registerSurfaceClass(main, "page", [] { return static_cast<tmultiobject*>(new tlogopage()); }, registerPageWho);
+    dropPageCommands(registerSurfaceClass(main, "page", [] { return static_cast<tmultiobject*>(new tlogopage()); },
+                                          ownPageEntries));
     registerSurfaceClass(main, "pane", [] { return static_cast<tmultiobject*>(new tlogopane()); });
 });
 

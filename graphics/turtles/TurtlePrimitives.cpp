@@ -16,6 +16,7 @@
 #include "core/values/ValuePools.h"
 #include "graphics/drawing/DrawingList.h"
 #include "graphics/images/DefaultShapes.h"
+#include "graphics/images/ImageFiles.h"
 #include "graphics/images/LogoImage.h"
 #include "graphics/surfaces/BackgroundPictures.h"
 #include "graphics/surfaces/Pages.h"
@@ -24,6 +25,7 @@
 #include "runtime/objects/GroupTables.h"
 #include "runtime/processes/LogoProcess.h"
 #include "runtime/properties/PropertyDescriptors.h"
+#include "shell/project/ProjectLoader.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -744,9 +746,15 @@ void setShape(tmultiobject* o, tlogoobject* v)
     } else if (v->IsList() && !v->IsEmpty()) {
         list = true;
         tDrawingList check(v); // a bad list fails here, before anything changes
+    } else if (v->IsNumber()) {
+        // An image number of the load in progress, as a saved project writes a shape; the default turtle
+        // outside a load and for numbers it does not have.
+        tlogoobject* numbered = loadImageNumbered(v->AsInteger());
+        image = numbered ? tRef<tLogoImage>(imageCast(numbered)) : defaultTurtleImage();
     } else if (v->IsWord()) {
-        if (v->PrintText() != "*turtle")
-            throw eLogoException(erEmptyImage, v);
+        std::string name;
+        v->AsText(name);
+        image = imageOfFileName(name); // a file that cannot be read raises its reader's error
     } else if (!(v->IsList() && v->IsEmpty())) {
         throw eLogoException(erExpectImage, v);
     }
@@ -759,7 +767,10 @@ void setShape(tmultiobject* o, tlogoobject* v)
         l.r.frameMode = image ? !image->turnWithHeading : false;
         l.r.refresh();
     }
-    t.shapeValue = tValue(v->IsList() && v->IsEmpty() ? nullptr : v);
+    if (image && image.get() == defaultTurtleImage().get())
+        t.shapeValue = tValue();
+    else
+        t.shapeValue = tValue(image ? static_cast<tlogoobject*>(image.get()) : v->IsEmpty() ? nullptr : v);
 }
 
 tlogoobject* getShapeScale(tmultiobject* o)

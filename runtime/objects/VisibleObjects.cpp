@@ -42,7 +42,7 @@ std::pair<long double, long double> twoNumbers(tlogoobject* v)
     if (!v->IsList())
         throw eLogoException(erExpectList2, v);
     const std::vector<tlogoobject*> items = listItems(static_cast<tLogoList*>(v));
-    if (items.size() != 2)
+    if (items.size() != 2 || !items[0]->IsNumber() || !items[1]->IsNumber())
         throw eLogoException(erExpectList2, v);
     return {items[0]->AsReal(), items[1]->AsReal()};
 }
