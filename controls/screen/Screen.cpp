@@ -9,6 +9,7 @@
 #include "platform/GuiThread.h"
 #include "runtime/events/EventProcesses.h"
 #include "runtime/objects/ActiveTool.h"
+#include "runtime/objects/VisibleObjects.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -168,8 +169,17 @@ void tgrScreen::mousePressEvent(QMouseEvent* event)
 {
     const int button = buttonOf(event->button());
     m_pressedButtons |= button;
-    if (button == 1)
+    if (button == 1) {
         m_toolPress = false;
+        // "clickedpos": from the widget's top-left corner.
+        if (tVisibleObject* v = visibleObject(m_owner)) {
+            const QPoint at = event->position().toPoint();
+            v->change([&](tControlState& s) {
+                s.clickX = at.x();
+                s.clickY = at.y();
+            });
+        }
+    }
     // A left press that no painting tool or record takes runs the active tool for the page or pane
     // itself, and the click it makes is the tool's, not the surface's.
     if (!deliver(event, tSurfaceMouse::press) && button == 1 && m_owner && activeToolButton())
