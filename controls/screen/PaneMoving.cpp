@@ -14,6 +14,7 @@
 #include "runtime/events/EventProcesses.h"
 #include "runtime/events/GrObjectEvents.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
 
@@ -55,7 +56,11 @@ public:
     }
 
     // The grip is the pane's top-left corner.
-    void start() { m_record->startDrag({0, 0}); }
+    void start()
+    {
+        showPointerToHolder(QCursor::pos(), QGuiApplication::mouseButtons());
+        m_record->startDrag({0, 0});
+    }
 
     void setCapture(bool on) override
     {
@@ -83,6 +88,7 @@ protected:
         switch (event->type()) {
         case QEvent::MouseMove: {
             const auto& e = *static_cast<QMouseEvent*>(event);
+            showPointerToHolder(e.globalPosition().toPoint(), e.buttons());
             m_record->mouseMove(pointOf(e.position().toPoint()), grShiftOf(e));
             return true;
         }
@@ -100,6 +106,23 @@ protected:
     }
 
 private:
+    // "@drag" reads the pointer from the page that holds the pane, as that page last saw it; while the
+    // pane has the mouse the page sees nothing, so the pane tells it.
+    void showPointerToHolder(QPoint global, Qt::MouseButtons held)
+    {
+        auto* holder = dynamic_cast<tgrScreen*>(m_screen.parentWidget());
+        if (!holder)
+            return;
+        const QPoint at = holder->mapFromGlobal(global) - holder->contentsRect().topLeft();
+        tSurfaceMouse m = holder->surface().mouse();
+        m.kind = tSurfaceMouse::move;
+        m.x = at.x();
+        m.y = at.y();
+        m.buttons = surfaceButtonsOf(held);
+        m.button = 0;
+        holder->surface().setMouse(m);
+    }
+
     explicit tPaneDrag(tgrScreen& screen)
         : QObject(&screen), m_screen(screen),
           m_record(std::make_shared<tLogoGrObject>(screen.owner(), plainGrEventSink(), this))

@@ -30,15 +30,9 @@ struct tgrScreen::tRepaintLink {
 
 namespace {
 
-int buttonsOf(Qt::MouseButtons buttons)
-{
-    return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0)
-           | (buttons & Qt::MiddleButton ? 4 : 0);
-}
-
 int buttonOf(Qt::MouseButton button)
 {
-    return buttonsOf(Qt::MouseButtons(button));
+    return surfaceButtonsOf(Qt::MouseButtons(button));
 }
 
 int shiftOf(Qt::KeyboardModifiers m)
@@ -68,6 +62,12 @@ const bool gShownPictureInstalled = [] {
 }();
 
 } // namespace
+
+int surfaceButtonsOf(Qt::MouseButtons buttons)
+{
+    return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0)
+           | (buttons & Qt::MiddleButton ? 4 : 0);
+}
 
 tgrScreen::tgrScreen(std::shared_ptr<tSurface> surface, tlogoobject* owner, QWidget* parent, int style)
     : QFrame(parent), m_surface(std::move(surface)), m_owner(owner), m_style(style),
@@ -159,7 +159,7 @@ bool tgrScreen::deliver(QMouseEvent* event, int kind)
     m.kind = tSurfaceMouse::tKind(kind);
     m.x = at.x();
     m.y = at.y();
-    m.buttons = buttonsOf(event->buttons());
+    m.buttons = surfaceButtonsOf(event->buttons());
     m.shift = shiftOf(event->modifiers());
     m.button = buttonOf(event->button());
     return deliverSurfaceMouse(*m_surface, m);
