@@ -772,10 +772,8 @@ tlogoobject* restack(tArgs& a)
 tlogoobject* startMove(tArgs& a)
 {
     tlogobutton& b = self(a);
-    // Neither a frozen button nor one inside something frozen moves.
-    for (tmultiobject* o = &b; o; o = o->container())
-        if (tVisibleObject* v = visibleObject(o); v && v->state().frozen)
-            return nullptr;
+    if (frozenWithHolders(&b))
+        return nullptr;
     std::shared_ptr<tButtonControl> c = b.control();
     runInGuiThread([c] {
         if (c->widget)

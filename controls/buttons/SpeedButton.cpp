@@ -1,6 +1,7 @@
 #include "controls/buttons/SpeedButton.h"
 
-#include <QCursor>
+#include "controls/MouseFollower.h"
+
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
@@ -46,52 +47,22 @@ void tLogoSpeedButton::setLook(const tButtonLook& look)
 
 void tLogoSpeedButton::beginMove()
 {
-    if (!parentWidget())
-        return;
-    m_moving = true;
-    setMouseTracking(true);
-    grabMouse();
-    QCursor::setPos(mapToGlobal(rect().center()));
+    tMouseFollower::start(this, [this](QPoint to) {
+        if (onMoved)
+            onMoved(to);
+    });
 }
 
-void tLogoSpeedButton::endMove()
+bool tLogoSpeedButton::moving() const
 {
-    m_moving = false;
-    setMouseTracking(false);
-    releaseMouse();
-    if (onMoved)
-        onMoved(pos());
+    return tMouseFollower::following(this);
 }
 
 void tLogoSpeedButton::mousePressEvent(QMouseEvent* event)
 {
-    if (m_moving) {
-        endMove();
-        return; // the press that ends a move is no push
-    }
     if (event->button() == Qt::LeftButton && onLeftPress)
         onLeftPress(event->position().toPoint());
     QToolButton::mousePressEvent(event);
-}
-
-void tLogoSpeedButton::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (m_moving) {
-        endMove();
-        return;
-    }
-    QToolButton::mouseReleaseEvent(event);
-}
-
-void tLogoSpeedButton::mouseMoveEvent(QMouseEvent* event)
-{
-    if (!m_moving) {
-        QToolButton::mouseMoveEvent(event);
-        return;
-    }
-    // The centre stays under the pointer.
-    const QPoint centre = parentWidget()->mapFromGlobal(event->globalPosition().toPoint());
-    move(centre - rect().center());
 }
 
 void tLogoSpeedButton::paintEvent(QPaintEvent* event)

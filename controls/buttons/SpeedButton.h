@@ -37,7 +37,7 @@ public:
     // The pointer goes to the centre and the button follows the mouse until a mouse button goes down
     // or up.
     void beginMove();
-    bool moving() const { return m_moving; }
+    bool moving() const;
 
     // A completed push by the user (press and release over the button).
     std::function<void()> onPushed;
@@ -51,15 +51,11 @@ protected:
     void nextCheckState() override {}
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    void endMove();
     void paintPictureAndCaption();
 
     tButtonLook m_look;
-    bool m_moving = false;
 };
 
 } // namespace zembrio

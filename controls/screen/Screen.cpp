@@ -9,6 +9,7 @@
 #include "platform/GuiThread.h"
 #include "runtime/events/EventProcesses.h"
 #include "runtime/objects/ActiveTool.h"
+#include "runtime/objects/VisibleObjects.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -29,15 +30,9 @@ struct tgrScreen::tRepaintLink {
 
 namespace {
 
-int buttonsOf(Qt::MouseButtons buttons)
-{
-    return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0)
-           | (buttons & Qt::MiddleButton ? 4 : 0);
-}
-
 int buttonOf(Qt::MouseButton button)
 {
-    return buttonsOf(Qt::MouseButtons(button));
+    return surfaceButtonsOf(Qt::MouseButtons(button));
 }
 
 int shiftOf(Qt::KeyboardModifiers m)
@@ -67,6 +62,12 @@ const bool gShownPictureInstalled = [] {
 }();
 
 } // namespace
+
+int surfaceButtonsOf(Qt::MouseButtons buttons)
+{
+    return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0)
+           | (buttons & Qt::MiddleButton ? 4 : 0);
+}
 
 tgrScreen::tgrScreen(std::shared_ptr<tSurface> surface, tlogoobject* owner, QWidget* parent, int style)
     : QFrame(parent), m_surface(std::move(surface)), m_owner(owner), m_style(style),
@@ -158,7 +159,7 @@ bool tgrScreen::deliver(QMouseEvent* event, int kind)
     m.kind = tSurfaceMouse::tKind(kind);
     m.x = at.x();
     m.y = at.y();
-    m.buttons = buttonsOf(event->buttons());
+    m.buttons = surfaceButtonsOf(event->buttons());
     m.shift = shiftOf(event->modifiers());
     m.button = buttonOf(event->button());
     return deliverSurfaceMouse(*m_surface, m);
@@ -168,8 +169,17 @@ void tgrScreen::mousePressEvent(QMouseEvent* event)
 {
     const int button = buttonOf(event->button());
     m_pressedButtons |= button;
-    if (button == 1)
+    if (button == 1) {
         m_toolPress = false;
+        // "clickedpos": from the widget's top-left corner.
+        if (tVisibleObject* v = visibleObject(m_owner)) {
+            const QPoint at = event->position().toPoint();
+            v->change([&](tControlState& s) {
+                s.clickX = at.x();
+                s.clickY = at.y();
+            });
+        }
+    }
     // A left press that no painting tool or record takes runs the active tool for the page or pane
     // itself, and the click it makes is the tool's, not the surface's.
     if (!deliver(event, tSurfaceMouse::press) && button == 1 && m_owner && activeToolButton())

@@ -15,6 +15,9 @@ namespace zembrio {
 
 class tlogoobject;
 
+// Held mouse buttons as a surface counts them: left 1, right 2, middle 4.
+int surfaceButtonsOf(Qt::MouseButtons buttons);
+
 class tgrScreen : public QFrame {
 public:
     // Style flags: a border (with kSizingFrame a sizing frame instead), a caption, and a fixed-size

@@ -9,7 +9,6 @@
 #include "graphics/images/LogoImage.h"
 #include "graphics/surfaces/Pages.h"
 #include "runtime/events/EventProcesses.h"
-#include "runtime/objects/ActiveTool.h"
 
 #include <QPainter>
 
@@ -22,28 +21,11 @@ namespace zembrio {
 
 namespace {
 
-// Events of records without widgets: what the GUI thread cannot ask the object model it answers with no.
-class tTurtleSink final : public tProcessGrEventSink {
-public:
-    void startToolAction(tlogoobject* object, tDone done) override { startActiveToolAction(object, std::move(done)); }
-    bool toolButtonActive() override { return activeToolButton() != nullptr; }
-    bool acceptsTools(tlogoobject*) override { return true; } // the tool's process asks the object
-    bool hasEvent(tlogoobject*, tNameCode) override { return false; }
-    bool containerFrozen(tlogoobject*) override { return false; }
-    void markProjectChanged() override {}
-};
-
 // The default shapes without touching their reference count: the animation thread reads them too.
 const tLogoImage& defaultShape()
 {
     static const tLogoImage* const shape = defaultTurtleImage().get();
     return *shape;
-}
-
-tTurtleSink& turtleSink()
-{
-    static tTurtleSink sink;
-    return sink;
 }
 
 // The pixels where drawing may land: the range (right and bottom included) inside the bitmap.
@@ -87,7 +69,7 @@ tLogoTurtleParams::tLogoTurtleParams(tTurtle* turtle, std::shared_ptr<tSurface> 
 {
     x = homeX = surface->width() / 2;
     y = homeY = surface->height() / 2;
-    m_mouse = std::make_shared<tLogoGrObject>(turtle, turtleSink(), nullptr);
+    m_mouse = std::make_shared<tLogoGrObject>(turtle, plainGrEventSink(), nullptr);
 }
 
 tLogoTurtleParams::~tLogoTurtleParams() = default;

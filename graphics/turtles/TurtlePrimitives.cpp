@@ -1551,15 +1551,6 @@ tlogoobject* mousePos(tArgs& a)
     return pairValue(turtleXOf(*l.s, m.x), turtleYOf(*l.s, m.y));
 }
 
-// Whether the turtle or anything that holds it is frozen: the mouse does not move it then.
-bool frozenWhere(tTurtle& t)
-{
-    for (tmultiobject* o = &t; o; o = o->container())
-        if (tVisibleObject* v = visibleObject(o); v && v->state().frozen)
-            return true;
-    return false;
-}
-
 // The turtle follows the mouse while the left button is down, held at its own position.
 tlogoobject* startDrag(tArgs& a)
 {
@@ -1567,7 +1558,7 @@ tlogoobject* startDrag(tArgs& a)
     tLogoTurtleParams* r;
     {
         tLocked l(self(a));
-        if (frozenWhere(l.turtle))
+        if (frozenWithHolders(&l.turtle))
             return nullptr;
         if (!(l.s->mouse().buttons & 1))
             return nullptr;
@@ -1584,7 +1575,7 @@ tlogoobject* startDrag(tArgs& a)
 tlogoobject* startMove(tArgs& a)
 {
     tTurtle& t = self(a);
-    if (!frozenWhere(t))
+    if (!frozenWithHolders(&t))
         t.record().startMove();
     return nullptr;
 }

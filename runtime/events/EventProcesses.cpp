@@ -5,6 +5,7 @@
 #include "core/names/NameCompare.h"
 #include "core/values/LogoValues.h"
 #include "runtime/MainObj.h"
+#include "runtime/objects/ActiveTool.h"
 #include "runtime/objects/MultiObject.h"
 #include "runtime/objects/ObjectNames.h"
 #include "runtime/processes/LogoProcess.h"
@@ -196,6 +197,22 @@ void tProcessGrEventSink::startToolAction(tlogoobject* object, tlogoobject* tool
                .uniqueName = true,
                .pageContext = true,
                .lookup = [toolButton](tlogoobject*, tNameCode event) { return eventHandler(toolButton, event); }});
+}
+
+void tPlainGrEventSink::startToolAction(tlogoobject* object, tDone done)
+{
+    startActiveToolAction(object, std::move(done));
+}
+
+bool tPlainGrEventSink::toolButtonActive()
+{
+    return activeToolButton() != nullptr;
+}
+
+tPlainGrEventSink& plainGrEventSink()
+{
+    static tPlainGrEventSink sink;
+    return sink;
 }
 
 } // namespace zembrio

@@ -79,4 +79,18 @@ public:
     tCommander* commander = nullptr; // where the processes report errors; the default commander when none
 };
 
+// The sink of records whose mouse events are handed over by something else than a window control of their
+// own (a surface, a drag): tools reach the object through the active tool button, and what the GUI thread
+// cannot ask the object model it answers with no (the caller checks frozen holders first).
+class tPlainGrEventSink final : public tProcessGrEventSink {
+public:
+    void startToolAction(tlogoobject* object, tDone done) override;
+    bool toolButtonActive() override;
+    bool acceptsTools(tlogoobject*) override { return true; } // the tool's process asks the object
+    bool hasEvent(tlogoobject*, tNameCode) override { return false; }
+    bool containerFrozen(tlogoobject*) override { return false; }
+    void markProjectChanged() override {}
+};
+tPlainGrEventSink& plainGrEventSink();
+
 } // namespace zembrio

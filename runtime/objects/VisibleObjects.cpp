@@ -166,10 +166,7 @@ tlogoobject* setPosCommand(tArgs& a)
 
 tlogoobject* isFrozen(tArgs& a)
 {
-    for (tmultiobject* o = self(a); o; o = o->container())
-        if (tVisibleObject* v = visibleObject(o); v && v->state().frozen)
-            return makeBool(true);
-    return makeBool(false);
+    return makeBool(frozenWithHolders(self(a)));
 }
 
 tlogoobject* clickedPos(tArgs& a)
@@ -237,6 +234,14 @@ void tVisibleObject::resizeTo(int width, int height)
 tVisibleObject* visibleObject(tlogoobject* object)
 {
     return dynamic_cast<tVisibleObject*>(object);
+}
+
+bool frozenWithHolders(tmultiobject* object)
+{
+    for (tmultiobject* o = object; o; o = o->container())
+        if (tVisibleObject* v = visibleObject(o); v && v->state().frozen)
+            return true;
+    return false;
 }
 
 void setDestinationConversion(tDestinationConversion conversion)

@@ -48,6 +48,8 @@ private:
 
 // The visible object behind an object, or nullptr.
 tVisibleObject* visibleObject(tlogoobject* object);
+// Whether the object or anything that holds it is frozen ("isfrozen?"): the mouse moves no such object.
+bool frozenWithHolders(tmultiobject* object);
 
 // Converts between a control's pixel position and the logical coordinates of the drawing destination of
 // its container (the object itself when none can convert). Installed by the surfaces.

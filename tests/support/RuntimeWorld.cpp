@@ -3,14 +3,17 @@
 #include "core/errors/LogoException.h"
 #include "core/process/ProcessState.h"
 #include "core/streams/Stream.h"
+#include "platform/GuiThread.h"
 #include "runtime/Commander.h"
 #include "runtime/processes/GlobalLock.h"
 #include "runtime/processes/LogoProcess.h"
 #include "shell/ProjectText.h"
 #include "shell/Runtime.h"
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
+#include <thread>
 
 namespace zembrio::testing {
 
@@ -83,12 +86,27 @@ tRunResult tRuntimeWorld::run(std::string_view text, bool waitForLaunched)
 std::string tRuntimeWorld::output()
 {
     // Processes that still run may be printing: read under the lock.
-    globalLock().enter();
     std::string text;
-    for (uint8_t c : m_output->bytes())
-        if (c != '\r')
-            text += static_cast<char>(c);
-    globalLock().leave();
+    auto read = [&] {
+        globalLock().enter();
+        for (uint8_t c : m_output->bytes())
+            if (c != '\r')
+                text += static_cast<char>(c);
+        globalLock().leave();
+    };
+    if (!isGuiThread() || !guiThreadAdopted()) {
+        read();
+        return text;
+    }
+    // A process may hold the lock while it waits for the GUI thread (a completion runs there, a drag asks
+    // for the pointer): the GUI thread serves while another thread waits for the lock.
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        read();
+        done.store(true);
+    });
+    waitServingGuiRequests([&] { return done.load(); });
+    reader.join();
     return text;
 }
 
