@@ -9,6 +9,7 @@
 #include "platform/GuiThread.h"
 #include "runtime/events/EventProcesses.h"
 #include "runtime/objects/ActiveTool.h"
+#include "runtime/services/Diagnostics.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -148,6 +149,7 @@ void tgrScreen::paintEvent(QPaintEvent* event)
     painter.end();
     QFrame::paintEvent(event); // the frame
     ++m_paints;
+    countPaint();
     m_sincePaint.restart();
 }
 
