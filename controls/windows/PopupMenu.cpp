@@ -60,11 +60,12 @@ tlogoobject* popup(tArgs& a)
     if (!a[1]->IsList())
         throw eLogoException(erExpectList, a[1]);
     const auto [x, y] = integerPoint(a[1]);
+    const QPoint at(x, y);
     auto* context = dynamic_cast<tmultiobject*>(a.ps.currentObject);
     tmultiobject& owner = context ? *context : *mainObject();
     const tBuiltMenu built = buildMenu(a[0], &owner, owner);
     int chosen = -1;
-    runInGuiThread([&] { chosen = showPopupMenu(built.items, QPoint(x, y)); });
+    runInGuiThread([&] { chosen = showPopupMenu(built.items, at); });
     if (chosen < 0 || chosen >= int(built.commands->instructions.size())) {
         tListBuilder none;
         return freshList(none);
