@@ -10,6 +10,7 @@ std::mutex gMutex;
 tProjectClipboardStore gStore;
 std::optional<std::vector<uint8_t>> gOwnCopy;
 bool gBitmapBeside = false;
+uint64_t gGeneration = 0; // counts the times the content was replaced
 
 void put(std::vector<uint8_t> container, bool bitmapBeside)
 {
@@ -18,6 +19,9 @@ void put(std::vector<uint8_t> container, bool bitmapBeside)
         gStore.put(container);
     gOwnCopy = std::move(container);
     gBitmapBeside = bitmapBeside;
+    // The images go beside the bitmap just put; a project replaces everything.
+    if (!bitmapBeside)
+        ++gGeneration;
 }
 
 } // namespace
@@ -50,6 +54,20 @@ std::optional<std::vector<uint8_t>> projectFromClipboard()
     if (gStore.get)
         return gStore.get();
     return gOwnCopy;
+}
+
+uint64_t emptyClipboardForPicture()
+{
+    std::lock_guard lock(gMutex);
+    gOwnCopy.reset();
+    gBitmapBeside = false;
+    return ++gGeneration;
+}
+
+uint64_t clipboardGeneration()
+{
+    std::lock_guard lock(gMutex);
+    return gGeneration;
 }
 
 } // namespace zembrio

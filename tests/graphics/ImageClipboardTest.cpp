@@ -118,6 +118,47 @@ TEST_F(ImageClipboardTest, AnImageWithoutPicturesLeavesTheClipboardAsItWas)
     }
 }
 
+// The clipboard holds one content: what is put replaces what was there, except the image file that goes
+// beside the bitmap of the same image.
+TEST_F(ImageClipboardTest, EachPutReplacesTheWholeContent)
+{
+    const tRef<tLogoImage> image = animatedImage();
+    const tPictureRef copied = picture(3, 3, 0xFF00FF00u, 0, 0, 0);
+    const struct {
+        const char* what;
+        void (*put)(const tLogoImage& image, const tPictureRef& copied);
+        bool project, bitmap;
+        int images; // -1: erClipboard
+    } cases[] = {
+        {"emptied", [](const tLogoImage&, const tPictureRef&) { putPictureOnClipboard(nullptr); }, false, false, -1},
+        {"an image", [](const tLogoImage& i, const tPictureRef&) { putImageOnClipboard(i, 1); }, false, true, 1},
+        {"a picture after an image", [](const tLogoImage& i, const tPictureRef& c) {
+             putImageOnClipboard(i, 1);
+             putPictureOnClipboard(c);
+         }, false, true, 0},
+        {"a project after an image", [](const tLogoImage& i, const tPictureRef&) {
+             putImageOnClipboard(i, 1);
+             putProjectOnClipboard({'L', 'G', 'F', '0', '4', 0, 0, 0, 0});
+         }, true, false, 0},
+        {"an image after a project", [](const tLogoImage& i, const tPictureRef&) {
+             putProjectOnClipboard({'L', 'G', 'F', '0', '4', 0, 0, 0, 0});
+             putImageOnClipboard(i, 1);
+         }, false, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.put(*image, copied);
+        EXPECT_EQ(clipboardHoldsProject(), c.project);
+        EXPECT_EQ(clipboardPicture() != nullptr, c.bitmap);
+        if (c.images < 0) {
+            EXPECT_THROW(clipboardImages(), eLogoException);
+            EXPECT_THROW(clipboardBitmapImage(), eLogoException);
+        } else {
+            EXPECT_EQ(int(clipboardImages().size()), c.images);
+        }
+    }
+}
+
 // From Logo: the main object's compression settings reach the clipboard, the project format is not a
 // project while the bitmap is beside it, and a project saved afterwards loads again.
 TEST_F(ImageClipboardTest, FromLogoTheSettingsApplyAndProjectsLoadOnlyWithoutTheBitmap)
