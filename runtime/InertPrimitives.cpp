@@ -1,5 +1,9 @@
 // Primitives that exist for every project but have nothing to act on here: the main object cannot be
-// destroyed or homed, and this runtime has no hardware ports and no printer.
+// destroyed or homed, this runtime has no hardware ports and no printer, writes no web pages, and has
+// none of the authoring environment's buttons and bubble window.
+#include "core/errors/LogoException.h"
+#include "core/primitives/ListPrimitives.h"
+#include "core/values/LogoValues.h"
 #include "core/values/ValuePools.h"
 #include "runtime/PrimitiveFamily.h"
 
@@ -10,6 +14,22 @@ namespace {
 tlogoobject* nothing(tArgs&)
 {
     return nullptr;
+}
+
+tlogoobject* emptyList(tArgs&)
+{
+    tListBuilder none;
+    return freshList(none);
+}
+
+tlogoobject* noPrinter(tArgs&)
+{
+    throw eLogoException(erNoPrint);
+}
+
+tlogoobject* noSave(tArgs&)
+{
+    throw eLogoException(erNoSave);
 }
 
 tlogoobject* portReadsZero(tArgs& args)
@@ -38,8 +58,25 @@ constexpr tPrimitiveEntry kPorts[] = {
 };
 
 constexpr tPrimitiveEntry kPrintJobs[] = {
-    {"startPrintJob", 0, true, nothing},
-    {"endPrintJob", 0, false, nothing},
+    {"startPrintJob", 0, true, noPrinter},
+    {"endPrintJob", 0, false, noPrinter},
+};
+
+constexpr tPrimitiveEntry kProjectWithoutEffect[] = {
+    {"eraseall", 0, false, nothing},
+    {"unpackwebproject", 1, false, nothing},
+    {"saveforweb", 3, true, noSave},
+};
+
+constexpr tPrimitiveEntry kAuthoringButtons[] = {
+    {"setbuttons", 1, true, nothing},
+    {"setbuttonssize", 1, false, nothing},
+    {".setbubblewindow", 1, false, nothing},
+    {"showbuttons", 0, false, nothing},
+    {"hidebuttons", 0, false, nothing},
+    {"buttons", 0, true, emptyList},
+    {"buttonssize", 0, false, emptyList},
+    {".bubblewindow", 0, false, emptyList},
 };
 
 const tPrimitiveFamily withoutEffect(tCatalogueSection::withoutEffect, [](tPrimitiveRegistrar& r) {
@@ -50,6 +87,10 @@ const tPrimitiveFamily ports(tCatalogueSection::textInputOutput, [](tPrimitiveRe
 });
 const tPrimitiveFamily printJobs(tCatalogueSection::popupMediaAndDiagnostics, [](tPrimitiveRegistrar& r) {
     r.addUntranslated(kPrintJobs);
+    r.add(kAuthoringButtons);
+});
+const tPrimitiveFamily projectWithoutEffect(tCatalogueSection::projectServices, [](tPrimitiveRegistrar& r) {
+    r.add(kProjectWithoutEffect);
 });
 
 } // namespace

@@ -70,7 +70,9 @@ std::unique_ptr<tStream> resolve(const std::string& name, tDiskOpener openDisk =
     if (!fileName.empty() && fileName.front() == '*')
         return openResource(fileName);
     if (isClipboardName(name)) {
-        std::optional<std::vector<uint8_t>> content = projectFromClipboard();
+        std::optional<std::vector<uint8_t>> content;
+        if (clipboardHoldsProject())
+            content = projectFromClipboard();
         if (!content)
             throw eLogoException(erClipboard);
         return std::make_unique<tMemoryStream>(std::move(*content));

@@ -10,6 +10,7 @@
 #include "runtime/events/EventProcesses.h"
 #include "runtime/objects/ActiveTool.h"
 #include "runtime/objects/VisibleObjects.h"
+#include "runtime/services/Diagnostics.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -149,6 +150,7 @@ void tgrScreen::paintEvent(QPaintEvent* event)
     painter.end();
     QFrame::paintEvent(event); // the frame
     ++m_paints;
+    countPaint();
     m_sincePaint.restart();
 }
 

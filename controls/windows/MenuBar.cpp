@@ -88,7 +88,7 @@ void runCommand(tProcessState& ps, const std::weak_ptr<tMenuCommands>& link, int
     RunTopLevel(ps, instructions.get());
 }
 
-void addItems(QWidget& menu, const std::vector<tMenuItemSpec>& items, const std::weak_ptr<tMenuCommands>& commands)
+void addItems(QWidget& menu, const std::vector<tMenuItemSpec>& items, const tMenuItemChosen& chosen)
 {
     auto* bar = qobject_cast<QMenuBar*>(&menu);
     auto* popup = qobject_cast<QMenu*>(&menu);
@@ -103,7 +103,7 @@ void addItems(QWidget& menu, const std::vector<tMenuItemSpec>& items, const std:
         QAction* action = nullptr;
         if (!spec.submenu.empty()) {
             QMenu* sub = bar ? bar->addMenu(spec.caption) : popup->addMenu(spec.caption);
-            addItems(*sub, spec.submenu, commands);
+            addItems(*sub, spec.submenu, chosen);
             action = sub->menuAction();
         } else {
             action = bar ? bar->addAction(spec.caption) : popup->addAction(spec.caption);
@@ -113,11 +113,7 @@ void addItems(QWidget& menu, const std::vector<tMenuItemSpec>& items, const std:
         action->setChecked(spec.checked);
         if (spec.command < 0)
             continue;
-        QObject::connect(action, &QAction::triggered, action, [commands, index = spec.command] {
-            auto process = std::make_shared<tNativeProcess>(
-                ipMenu, "@MenuCommand", [commands, index](tProcessState& ps) { runCommand(ps, commands, index); });
-            tLogoprocess::start(process);
-        });
+        QObject::connect(action, &QAction::triggered, action, [chosen, index = spec.command] { chosen(index); });
     }
 }
 
@@ -136,7 +132,16 @@ tBuiltMenu buildMenu(tlogoobject* list, tlogoobject* context, tmultiobject& owne
 
 void fillMenuBar(QMenuBar& bar, const std::vector<tMenuItemSpec>& items, std::weak_ptr<tMenuCommands> commands)
 {
-    addItems(bar, items, commands);
+    addItems(bar, items, [commands](int index) {
+        auto process = std::make_shared<tNativeProcess>(
+            ipMenu, "@MenuCommand", [commands, index](tProcessState& ps) { runCommand(ps, commands, index); });
+        tLogoprocess::start(process);
+    });
+}
+
+void fillPopupMenu(QMenu& menu, const std::vector<tMenuItemSpec>& items, const tMenuItemChosen& chosen)
+{
+    addItems(menu, items, chosen);
 }
 
 } // namespace zembrio

@@ -8,9 +8,11 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
+class QMenu;
 class QMenuBar;
 
 namespace zembrio {
@@ -51,5 +53,10 @@ tBuiltMenu buildMenu(tlogoobject* list, tlogoobject* context, tmultiobject& owne
 // Adds the items to an empty bar (GUI thread). The actions start "@MenuCommand" processes that find their
 // instructions through the weak link, so a window erased meanwhile runs nothing.
 void fillMenuBar(QMenuBar& bar, const std::vector<tMenuItemSpec>& items, std::weak_ptr<tMenuCommands> commands);
+
+// Told the command index of the item chosen (GUI thread).
+using tMenuItemChosen = std::function<void(int command)>;
+// Adds the items to an empty pop-up menu (GUI thread); choosing an item only tells chosen.
+void fillPopupMenu(QMenu& menu, const std::vector<tMenuItemSpec>& items, const tMenuItemChosen& chosen);
 
 } // namespace zembrio

@@ -690,6 +690,7 @@ void registerListPrimitives(tValueTables& tables)
     registerValueProc(t, "frommember", 1, fromMember);
     registerValueProc(t, "not", 0, notList);
     registerValueProc(t, "!", 0, evaluateEmbeddedExpressions);
+    registerValueProc(t, "!2", 0, evaluateEmbeddedExpressions); // the drawing lists' name for it
     registerListArithmetic(t);
 }
 

@@ -14,6 +14,7 @@
 #include "graphics/images/ImageFiles.h"
 #include "graphics/images/LogoImage.h"
 #include "graphics/lgf/ImageChunks.h"
+#include "graphics/lgf/ImageClipboard.h"
 #include "graphics/surfaces/ClipboardPicture.h"
 #include "runtime/PrimitiveFamily.h"
 #include "runtime/Vocabulary.h"
@@ -526,7 +527,16 @@ tlogoobject* loadImageList(tArgs& a)
     // Only the clipboard holds image lists; a file name gives nothing.
     if (!isClipboardName(name))
         return nullptr;
-    throw eLogoException(erClipboard);
+    if (a.count() == 2 && a[1]->AsReal() == 0) {
+        if (tRef<tLogoImage> bitmap = clipboardBitmapImage())
+            return fresh(std::move(bitmap));
+        tListBuilder none;
+        return freshList(none);
+    }
+    tListBuilder images;
+    for (tRef<tLogoImage>& image : clipboardImages())
+        images.append(image.get());
+    return freshList(images);
 }
 
 // The image of that number in the load's image list; outside a load, for 0 and beyond the list's end,

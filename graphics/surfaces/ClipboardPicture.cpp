@@ -1,5 +1,7 @@
 #include "graphics/surfaces/ClipboardPicture.h"
 
+#include "shell/project/ProjectClipboard.h"
+
 #include <mutex>
 
 namespace zembrio {
@@ -8,6 +10,7 @@ namespace {
 std::mutex gLock;
 tClipboardPictureStore gStore; // under gLock
 tPictureRef gOwn;              // under gLock
+uint64_t gOwnGeneration = 0;   // under gLock: the clipboard's content when gOwn was put
 } // namespace
 
 void setClipboardPictureStore(tClipboardPictureStore store)
@@ -22,6 +25,7 @@ void putPictureOnClipboard(tPictureRef picture)
     {
         std::lock_guard lock(gLock);
         gOwn = picture;
+        gOwnGeneration = emptyClipboardForPicture();
         put = gStore.put;
     }
     if (put)
@@ -35,7 +39,7 @@ tPictureRef clipboardPicture()
         std::lock_guard lock(gLock);
         get = gStore.get;
         if (!get)
-            return gOwn;
+            return gOwnGeneration == clipboardGeneration() ? gOwn : nullptr;
     }
     return get();
 }

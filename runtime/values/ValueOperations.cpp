@@ -41,6 +41,7 @@ constexpr tDispatched kDispatched[] = {
     {"char", 1, tReceiver::First},
     {"randompos", 1, tReceiver::First},
     {"!", 1, tReceiver::First},
+    {"!2", 1, tReceiver::First},
     {"not", 1, tReceiver::Last, etIfFun},
     {"random", 1, tReceiver::First},
     {"abs", 1, tReceiver::First},

@@ -362,7 +362,9 @@ std::string tSaver::run(const tSaveRequest& request)
     return std::move(m_text);
 }
 
-int compressionLevel()
+} // namespace
+
+int imageCompressionLevel()
 {
     tMainLogoObject* main = mainObject();
     auto variable = [&](std::string_view name) -> tlogoobject* {
@@ -376,8 +378,6 @@ int compressionLevel()
         return 1;
     return std::clamp<int>(static_cast<int>(level->AsReal()), 1, 3);
 }
-
-} // namespace
 
 uint32_t saveOptions()
 {
@@ -437,7 +437,7 @@ std::vector<uint8_t> projectContainer(const tSaveRequest& request)
     if (!images.empty() && !gImageWriter)
         throw eLogoException(erNoSave);
     // The image numbered n is the n-th chunk counted from the last.
-    const int level = compressionLevel();
+    const int level = imageCompressionLevel();
     for (auto it = images.rbegin(); it != images.rend(); ++it)
         gImageWriter(out, it->get(), level);
     return out;

@@ -32,6 +32,9 @@ uint32_t readSaveOptions(tlogoobject* words);
 // layer; without one a project that holds images cannot be saved (erNoSave).
 using tProjectImageWriter = void (*)(std::vector<uint8_t>& container, tlogoobject* image, int compressionLevel);
 void setProjectImageWriter(tProjectImageWriter writer);
+// The compression level of image chunks from the main object's "noZip" and "compressionLevel": 0 (none)
+// when noZip is true, else 1..3 (1 when unset).
+int imageCompressionLevel();
 
 struct tSaveRequest {
     std::string fileName;                 // what the header names
