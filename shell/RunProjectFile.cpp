@@ -4,6 +4,7 @@
 #include "core/process/ProcessKind.h"
 #include "platform/FileSystem.h"
 #include "platform/GuiThread.h"
+#include "platform/MessageDialog.h"
 #include "runtime/Commander.h"
 #include "runtime/textio/StandardOutput.h"
 #include "shell/ApplicationDictionary.h"
@@ -42,7 +43,17 @@ tRunEnd run(const tRunRequest& request, const std::string& path, const tProjectS
     setApplicationLanguageHint(language);
     // A language given on the command line wins over the file's.
     setLanguageCheck(request.language.empty());
-    tRuntime runtime(language);
+    std::optional<tRuntime> started;
+    try {
+        started.emplace(language);
+    } catch (eLogoException& e) {
+        if (e.number != erUnsupportedLanguage)
+            throw;
+        // Nothing can be said in a language that is not there: the start ends in plain words.
+        messageDialog(kApplicationTitle, "Language " + languageName(language) + " not available", kMbOk);
+        return tRunEnd::errorReported;
+    }
+    tRuntime& runtime = *started;
     if (request.printToStandardOutput)
         runtime.setOutput(std::make_unique<tStandardOutput>());
     runtime.startProjectFile(path, startup);

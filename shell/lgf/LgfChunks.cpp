@@ -50,10 +50,10 @@ int checkMagic(std::span<const uint8_t> bytes, tPurpose purpose)
     const bool required = purpose != tPurpose::probe;
     const std::string kind = purpose == tPurpose::projectFile ? ".ZBP" : ".LGF";
     auto starts = [&](const char* m) { return bytes.size() >= 3 && std::memcmp(bytes.data(), m, 3) == 0; };
-    if (bytes.size() >= 5 && starts("LGF") && isDigit(bytes[3]) && isDigit(bytes[4])) {
-        const int version = (bytes[3] - '0') * 10 + (bytes[4] - '0');
-        if (version < 4)
-            return 0;
+    const bool versioned = bytes.size() >= 5 && starts("LGF") && isDigit(bytes[3]) && isDigit(bytes[4]);
+    const int version = versioned ? (bytes[3] - '0') * 10 + (bytes[4] - '0') : 0;
+    // Below version 4 the file is not ours at all: it goes the way of any other content below.
+    if (versioned && version >= 4) {
         if (version > 5) {
             if (required)
                 throw eLogoException(erImageFileVersionPlugin, kind);

@@ -41,6 +41,8 @@ TEST(LgfChunks, MagicByPurpose)
         {"LGF05", tPurpose::projectFile, 5, {}},
         {"LGF03", tPurpose::probe, 0, {}},
         {"LGF03", tPurpose::projectFile, 0, {}},
+        {"LGF03", tPurpose::graphicFile, 0, erImageFile},
+        {"LGF00", tPurpose::graphicFile, 0, erImageFile},
         {"LGF06", tPurpose::probe, 0, {}},
         {"LGF06", tPurpose::graphicFile, 0, erImageFileVersionPlugin},
         {"LGF06", tPurpose::projectFile, 0, erImageFileVersionPlugin},

@@ -302,26 +302,40 @@ TEST_F(ZembrioRun, SnapshotProblemsAreStatusTwo)
     }
 }
 
+// A project container with a language chunk and a text chunk.
+std::vector<uint8_t> containerIn(const std::string& language, const std::string& text)
+{
+    std::vector<uint8_t> bytes = bytesOf("LGF05");
+    auto int32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    int32(2);
+    for (const auto& [tag, data] : {std::pair<std::string, std::string>{"LA 1", language}, {"TX 1", text}}) {
+        bytes.insert(bytes.end(), tag.begin(), tag.end());
+        int32(static_cast<uint32_t>(data.size()));
+        bytes.insert(bytes.end(), data.begin(), data.end());
+    }
+    return bytes;
+}
+
 TEST_F(ZembrioRun, AProjectInAnotherLanguageRestartsTheProgramInIt)
 {
     // A container in the test language beside its dictionary, loaded by an English project.
-    const std::string text = "tulo [in testish]\r\n";
-    std::vector<uint8_t> other = bytesOf("LGF05");
-    auto int32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            other.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    };
-    int32(2);
-    for (const auto& [tag, data] : {std::pair<std::string, std::string>{"LA 1", "testish"}, {"TX 1", text}}) {
-        other.insert(other.end(), tag.begin(), tag.end());
-        int32(static_cast<uint32_t>(data.size()));
-        other.insert(other.end(), data.begin(), data.end());
-    }
-    writeFile(dir / "other.zbp", other);
+    writeFile(dir / "other.zbp", containerIn("testish", "tulo [in testish]\r\n"));
     std::filesystem::copy_file(std::string(ZEMBRIO_BIN_DIR) + "/../tests/lang/testish.ldx", dir / "testish.ldx");
     const tRunResult r = run({"--stdout", project("first.zbt", "print \"english\n\nloadproject \"other.zbp\n")});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "english\nin testish\n");
+}
+
+TEST_F(ZembrioRun, AProjectInALanguageWithoutDictionaryEndsInPlainWords)
+{
+    writeFile(dir / "far.zbp", containerIn("klingon", "print \"never\r\n"));
+    const tRunResult r = run({"--stdout", (dir / "far.zbp").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Zembrio: Language klingon not available\n");
 }
 
 } // namespace
