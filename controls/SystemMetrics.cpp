@@ -1,6 +1,7 @@
 // "systemmetrics": sizes of the screen and of the parts of windows, under the numbers projects pass
 // (those of the platform the projects were written on), and the cell of the fixed system font.
 #include "core/errors/LogoException.h"
+#include "core/names/NameCompare.h"
 #include "core/values/LogoValues.h"
 #include "core/values/ValuePools.h"
 #include "platform/GuiThread.h"
@@ -87,28 +88,20 @@ QSize fixedFontCell()
     return {metrics.horizontalAdvance(QLatin1Char('X')), metrics.height()};
 }
 
-std::string upperAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 32);
-    return text;
-}
-
 tlogoobject* systemMetrics(tArgs& a)
 {
     int answer = 0;
     if (a[0]->IsWord() && !a[0]->IsNumber()) {
         std::string word;
         a[0]->AsText(word);
-        word = upperAscii(word);
-        if (word == "CYSPEEDBAR")
+        if (sameName(word, "CYSPEEDBAR"))
             return makeInt(0);
-        if (word != "CXFONT" && word != "CYFONT")
+        const bool width = sameName(word, "CXFONT");
+        if (!width && !sameName(word, "CYFONT"))
             throw eLogoException(erBadValue, a[0]);
         runInGuiThread([&] {
             const QSize cell = fixedFontCell();
-            answer = word == "CXFONT" ? cell.width() : cell.height();
+            answer = width ? cell.width() : cell.height();
         });
         return makeInt(answer);
     }

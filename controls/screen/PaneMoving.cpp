@@ -6,7 +6,6 @@
 #include "controls/MouseFollower.h"
 #include "controls/screen/Screen.h"
 #include "controls/windows/Windows.h"
-#include "core/errors/LogoException.h"
 #include "core/names/DictionaryLookup.h"
 #include "core/process/ProcessState.h"
 #include "graphics/surfaces/Pages.h"
@@ -136,18 +135,10 @@ private:
     std::shared_ptr<tLogoGrObject> m_record;
 };
 
-tlogopane& paneOf(tArgs& a)
-{
-    auto* pane = dynamic_cast<tlogopane*>(a.ps.currentObject);
-    if (!pane)
-        throw eLogoException(erInvalidParent, a.ps.currentObject);
-    return *pane;
-}
-
 // The widget of a pane lives no longer than the pane: what its moves report finds the pane alive.
 tlogoobject* startMove(tArgs& a)
 {
-    tlogopane* pane = &paneOf(a);
+    tlogopane* pane = &currentPane(a);
     if (frozenWithHolders(pane) || !canShowWindows())
         return nullptr;
     runInGuiThread([pane] {
@@ -163,7 +154,7 @@ tlogoobject* startMove(tArgs& a)
 
 tlogoobject* startDrag(tArgs& a)
 {
-    tlogopane* pane = &paneOf(a);
+    tlogopane* pane = &currentPane(a);
     if (frozenWithHolders(pane) || !canShowWindows())
         return nullptr;
     runInGuiThread([pane] {

@@ -1,7 +1,6 @@
 // Panes go in front of or behind the other controls of what holds them.
 #include "controls/ControlHosts.h"
 #include "controls/windows/Windows.h"
-#include "core/errors/LogoException.h"
 #include "core/names/DictionaryLookup.h"
 #include "core/process/ProcessState.h"
 #include "graphics/surfaces/Pages.h"
@@ -16,9 +15,7 @@ namespace {
 template <bool front>
 tlogoobject* restack(tArgs& a)
 {
-    auto* pane = dynamic_cast<tlogopane*>(a.ps.currentObject);
-    if (!pane)
-        throw eLogoException(erInvalidParent, a.ps.currentObject);
+    tlogopane* pane = &currentPane(a);
     if (canShowWindows())
         runInGuiThread([pane] {
             if (QWidget* widget = childHostOf(pane))

@@ -517,10 +517,7 @@ tlogoobject* loadBitmap(tArgs& a)
 
 tlogoobject* loadImageList(tArgs& a)
 {
-    if (a.count() == 0)
-        throw eLogoException::withCulpritCode(erNotEnoughInputs, Intern(primaryName("dict", "loadimagelist")));
-    if (a.count() > 2)
-        throw eLogoException::withCulpritCode(erTooManyInputs, Intern(primaryName("dict", "loadimagelist")));
+    checkInputRange(a, "loadimagelist", 1, 2);
     if (a.count() == 2 && !a[1]->IsNumber())
         throw eLogoException(erExpectNumber, a[1]);
     const std::string name = wordInput(a[0]);

@@ -132,6 +132,14 @@ tSurface* surfaceOf(tlogoobject* object)
     return owner ? owner->surface.get() : nullptr;
 }
 
+tlogopane& currentPane(tArgs& a)
+{
+    auto* pane = dynamic_cast<tlogopane*>(a.ps.currentObject);
+    if (!pane)
+        throw eLogoException(erInvalidParent, a.ps.currentObject);
+    return *pane;
+}
+
 namespace {
 
 // --- inputs ---

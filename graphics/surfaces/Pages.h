@@ -68,6 +68,8 @@ public:
 
 // The surface of a page or pane, or nullptr.
 tSurface* surfaceOf(tlogoobject* object);
+// The pane a pane primitive runs for: the current object (erInvalidParent when it is not a pane).
+tlogopane& currentPane(tArgs& a);
 
 // A new turtle on a page with no live current object becomes its only one.
 void adoptNewTurtle(tmultiobject* turtle);

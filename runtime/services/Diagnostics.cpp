@@ -43,10 +43,7 @@ tlogoobject* channelsInUse(tArgs&)
 
 tlogoobject* mci(tArgs& a)
 {
-    if (a.count() == 0)
-        throw eLogoException::withCulpritCode(erNotEnoughInputs, Intern(primaryName("dict", "mci")));
-    if (a.count() > 2)
-        throw eLogoException::withCulpritCode(erTooManyInputs, Intern(primaryName("dict", "mci")));
+    checkInputRange(a, "mci", 1, 2);
     // Whatever the command, no device can take it.
     throw eLogoException(erMCI, projectTextOr("text", "nomediacontrol", projectTextOr("text", "unknown", "unknown error")));
 }

@@ -27,11 +27,6 @@ constexpr std::string_view kShortDateFormat = "dd.mm.yyyy";
 constexpr std::string_view kLongDateFormat = "dd.mm.yyyy";
 constexpr std::string_view kTimeFormat = "hhhh:mm:ss";
 
-[[noreturn]] void tooManyInputs(const char* key)
-{
-    throw eLogoException::withCulpritCode(erTooManyInputs, Intern(primaryName("dict", key)));
-}
-
 // A fresh list to the descriptor that pushes it. (Converting the builder's list to a tValue first would
 // leave a second, temporary reference that frees the list when it goes.)
 tlogoobject* handOverList(tRef<tLogoList> list)
@@ -274,8 +269,7 @@ tlogoobject* option(tArgs& a)
 
 std::string timerName(tArgs& a, const char* key)
 {
-    if (a.count() > 1)
-        tooManyInputs(key);
+    checkInputRange(a, key, 0, 1);
     if (a.count() == 0)
         return "0";
     std::string name;
@@ -349,8 +343,7 @@ tlogoobject* item(tLogoList* list, int32_t index)
 
 tlogoobject* dateWord(tArgs& a)
 {
-    if (a.count() > 2)
-        tooManyInputs("dateWord");
+    checkInputRange(a, "dateWord", 0, 2);
     const std::string format = formatGiven(a, kShortDateFormat, kLongDateFormat);
     tDateTime when = localNow(options().timeUnit);
     int32_t count = 0;
@@ -375,8 +368,7 @@ tlogoobject* dateWord(tArgs& a)
 
 tlogoobject* timeWord(tArgs& a)
 {
-    if (a.count() > 2)
-        tooManyInputs("timeWord");
+    checkInputRange(a, "timeWord", 0, 2);
     const std::string format = formatGiven(a, kTimeFormat, kTimeFormat);
     const tTimeUnit unit = options().timeUnit;
     tDateTime when = localNow(unit);
