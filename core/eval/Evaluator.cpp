@@ -120,20 +120,15 @@ public:
     tCompiledArray* window = nullptr;
 
     bool instruction();
-    void comparison();
+    void expression(int lowest);
     // Replaces the window's etMore by the next piece; with dropRun also drops the elements before el.
     void appendPiece(bool dropRun);
 
 private:
-    void additive();
-    void multiplicative();
     void term();
     void input(bool full);
-    // The parse is a template argument, so that each level calls the next directly.
-    template <void (tRun::*parse)()>
-    void leftOperand(uint8_t operatorKind);
-    template <void (tRun::*parse)()>
-    void rightOperand(const tCall& op);
+    void nameByOperatorAt(eLogoException& e, int lowest, int below);
+    void rightOperand(const tCall& op, int lowest);
 
     ZEMBRIO_HOT_INLINE inline tCall resolve();
     [[gnu::noinline]] tCall resolveMissed();
@@ -151,13 +146,35 @@ private:
     ZEMBRIO_HOT_INLINE void pushVariable(tNameCode code) { ps.stack.Push(ps.locals->ValueOf(code)); }
     ZEMBRIO_HOT_INLINE void pushOperand() // a lone variable or constant
     {
-        if (el->kind == etVariable)
-            pushVariable(el->code);
-        else
-            ps.stack.Push(el->value);
-        ++el;
+        ps.stack.Push(operandValue());
     }
+    ZEMBRIO_HOT_INLINE tlogoobject* operandValue() // a lone variable's or constant's value, not counted
+    {
+        tlogoobject* value = el->kind == etVariable ? ps.locals->ValueOf(el->code) : el->value;
+        ++el;
+        return value;
+    }
+    ZEMBRIO_HOT_INLINE inline bool integerPairDone(const tCall& op, tlogoobject* left, tlogoobject* right);
 };
+
+// The precedence levels of the infix operators, loosest first; a term binds tighter than any.
+constexpr int kComparisonLevel = 0;
+constexpr int kAdditiveLevel = 1;
+constexpr int kTermLevel = 3;
+
+int levelOf(uint8_t kind)
+{
+    switch (kind) {
+    case etRelOp:
+        return kComparisonLevel;
+    case etAddOp:
+        return kAdditiveLevel;
+    case etMulOp:
+        return 2;
+    default:
+        return -1;
+    }
+}
 
 bool isLoneOperand(uint8_t kind)
 {
@@ -182,20 +199,23 @@ void tRun::input(bool full)
             pushOperand();
             return;
         }
-        // next is an operator, so el[2] exists; when el[2] is an operand, so does el[3].
+        // next is an operator, so el[2] exists; when el[2] is an operand, so does el[3]. The operands are
+        // read before the operator is found, as the levels would; nothing runs in between that could free
+        // them, so they are pushed only when the operator needs them on the stack.
         if (isLoneOperand(el[2].kind) && !isInfixOperator(el[3].kind)) {
-            pushOperand();
+            tlogoobject* left = operandValue();
             const tCall op = resolveOperator();
             ++el;
-            pushOperand();
-            callValue(op, 2);
+            tlogoobject* right = operandValue();
+            if (!integerPairDone(op, left, right)) {
+                ps.stack.Push(left);
+                ps.stack.Push(right);
+                callValue(op, 2);
+            }
             return;
         }
     }
-    if (full)
-        comparison();
-    else
-        additive();
+    expression(full ? kComparisonLevel : kAdditiveLevel);
 }
 
 // A site's last lookup holds while nothing that lookups read has changed (the version), the same object is
@@ -262,6 +282,28 @@ tPasProcRoot* tRun::receiverEntryMissed(tElement& e, tProcDesc* p, tlogoobject* 
             c->receiverProc = proc;
         }
     return proc;
+}
+
+// An operator between two integers whose receiver entry has an integer form: its result pushed without
+// pushing the operands. Anything else (another operand, a prefix, a zero divisor) is left to callValue.
+bool tRun::integerPairDone(const tCall& op, tlogoobject* left, tlogoobject* right)
+{
+    tProcDesc* p = op.desc;
+    if (!p->receiverFirst || p->kind != pkOrdinary || pieces)
+        return false;
+    auto* x = valueCast<tLogoInt>(left);
+    auto* y = valueCast<tLogoInt>(right);
+    if (!x || !y)
+        return false;
+    tPasProcRoot* entry = receiverEntryAt(*op.nameElement, p, x);
+    if (!entry || !entry->intPair)
+        return false;
+    tlogoobject* result = entry->intPair(x, y, false);
+    if (!result)
+        return false;
+    ps.lookupContext = x->methodTable;
+    ps.stack.Push(result);
+    return true;
 }
 
 tCall tRun::resolve()
@@ -427,6 +469,14 @@ void tRun::callEntry(tProcDesc* p, tPasProcRoot* entry, tlogoobject* const* item
 {
     tlogoobject* receiver = items[0];
     ps.lookupContext = receiver->methodTable;
+    // Two integers, the common case of arithmetic and comparisons: no inputs to build, nothing to catch.
+    if (n == 2 && entry->intPair)
+        if (auto* x = valueCast<tLogoInt>(receiver))
+            if (auto* y = valueCast<tLogoInt>(items[1]))
+                if (tlogoobject* result = entry->intPair(x, y, true)) {
+                    ps.stack.ReplaceTop(2, result);
+                    return;
+                }
     tlogoobject* result = nullptr;
     try {
         tArgs args(ps, items + 1, n - 1);
@@ -542,60 +592,51 @@ bool tRun::instruction()
 }
 
 // An operand that gives no value names the operator that wanted it. A left operand is parsed before its
-// operator is seen: when the operand stopped at an operator of this level, that operator wanted it.
-template <void (tRun::*parse)()>
-void tRun::leftOperand(uint8_t operatorKind)
+// operator is seen: when it stopped at an operator of a level that takes it as its left operand (from
+// lowest up to, not including, below), that operator wanted it.
+void tRun::nameByOperatorAt(eLogoException& e, int lowest, int below)
 {
-    try {
-        (this->*parse)();
-    } catch (eLogoException& e) {
-        if (el->kind == operatorKind)
-            nameWanting(e, el->code);
-        throw;
-    }
+    const int level = levelOf(el->kind);
+    if (level >= lowest && level < below)
+        nameWanting(e, el->code);
 }
 
-template <void (tRun::*parse)()>
-void tRun::rightOperand(const tCall& op)
+// An operator's right operand: whatever in it gives no value, the operator wanted it.
+void tRun::rightOperand(const tCall& op, int lowest)
 {
     try {
-        (this->*parse)();
+        expression(lowest);
     } catch (eLogoException& e) {
         nameWanting(e, op.desc->code);
         throw;
     }
 }
 
-void tRun::comparison()
+// The operators from level lowest up, by precedence climbing: left to right, each operator's right operand
+// taking only the operators that bind tighter, and at most one comparison.
+void tRun::expression(int lowest)
 {
-    leftOperand<&tRun::additive>(etRelOp);
-    if (el->kind == etRelOp) {
-        const tCall op = resolveOperator();
-        ++el;
-        rightOperand<&tRun::additive>(op);
-        callValue(op, 2);
+    try {
+        term();
+    } catch (eLogoException& e) {
+        nameByOperatorAt(e, lowest, kTermLevel);
+        throw;
     }
-}
-
-void tRun::additive()
-{
-    leftOperand<&tRun::multiplicative>(etAddOp);
-    while (el->kind == etAddOp) {
+    for (;;) {
+        const int level = levelOf(el->kind);
+        if (level < lowest)
+            return;
         const tCall op = resolveOperator();
         ++el;
-        rightOperand<&tRun::multiplicative>(op);
-        callValue(op, 2);
-    }
-}
-
-void tRun::multiplicative()
-{
-    leftOperand<&tRun::term>(etMulOp);
-    while (el->kind == etMulOp) {
-        const tCall op = resolveOperator();
-        ++el;
-        rightOperand<&tRun::term>(op);
-        callValue(op, 2);
+        rightOperand(op, level + 1);
+        try {
+            callValue(op, 2);
+        } catch (eLogoException& e) {
+            nameByOperatorAt(e, lowest, level);
+            throw;
+        }
+        if (level == kComparisonLevel)
+            return;
     }
 }
 
@@ -613,7 +654,7 @@ void tRun::term()
     case etLpar:
         checkNativeStack(ps);
         ++el;
-        comparison();
+        expression(kComparisonLevel);
         if (el->kind != etRpar)
             throw eLogoException(erMissingRpar);
         ++el;
@@ -631,7 +672,7 @@ void tRun::term()
         checkNativeStack(ps);
         const tCall op = resolveOperator();
         ++el;
-        rightOperand<&tRun::term>(op);
+        rightOperand(op, kTermLevel);
         callValue(op, 1);
         return;
     }
@@ -746,11 +787,11 @@ tValue EvalList(tProcessState& ps, tCompiledArray* array)
     tRun run(ps, array);
     const tElement* start = run.el;
     try {
-        run.comparison();
+        run.expression(kComparisonLevel);
         if (run.el->kind != etEnd) {
             // A second expression has nobody to take its value.
             start = run.el;
-            run.comparison();
+            run.expression(kComparisonLevel);
             ps.stack.PopNil();
         }
     } catch (eLogoException& e) {

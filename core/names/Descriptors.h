@@ -167,12 +167,21 @@ private:
 using tValueProc = tlogoobject* (*)(tlogoobject* receiver, tArgs& args);
 
 // Base of the value-table descriptors: only the dispatched entries work.
+class tLogoInt;
+
+// The same operation as an entry's function, for an integer receiver and one integer input, which the
+// evaluator calls without building inputs. With stackHeld the two are items that only the value stack may
+// hold, and one of them may take the result. nullptr where the operation would fail (a zero divisor): the
+// entry's function then runs and reports it.
+using tIntPairProc = tlogoobject* (*)(tLogoInt* x, tLogoInt* y, bool stackHeld);
+
 class tPasProcRoot final : public tProcDesc {
 public:
     tPasProcRoot(tNameCode code, int32_t inputCount, tValueProc proc, uint8_t elementType);
     void Call(tProcessState& ps, int32_t n) override;
     void DispatchedCall(tProcessState& ps, int32_t n, tlogoobject* receiver) override;
     tValueProc proc;
+    tIntPairProc intPair = nullptr;
 };
 
 // "output" (one input read as a full expression) and "stop": the evaluator acts on their kind.

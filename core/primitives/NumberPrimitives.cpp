@@ -87,9 +87,36 @@ tlogoobject* arithmetic(tlogoobject* a, tlogoobject* b, IntOp intOp, RealOp real
 // An integer that only the value stack holds (a result on its way to the next operation) can take the
 // result of that operation: nothing else sees it, and a pooled one stays a fresh temporary for
 // AssignInPlace, so a program cannot tell it from a new integer.
-tLogoInt* stackTemporary(const tArgs& a, tLogoInt* i)
+tLogoInt* stackTemporary(bool stackHeld, tLogoInt* i)
 {
-    return a.stackTemporaries && i->refCount == 1 && i->pooled ? i : nullptr;
+    return stackHeld && i->refCount == 1 && i->pooled ? i : nullptr;
+}
+
+// The integer result x of two integers, written into a temporary among them when there is one.
+tlogoobject* integerResult(int64_t x, tLogoInt* i, tLogoInt* j, bool stackHeld)
+{
+    if (x < INT32_MIN || x > INT32_MAX)
+        return makeReal(static_cast<tArith>(x));
+    tLogoInt* into = stackTemporary(stackHeld, i);
+    if (!into)
+        into = stackTemporary(stackHeld, j);
+    if (!into)
+        return makeInt(static_cast<int32_t>(x));
+    into->reset(static_cast<int32_t>(x));
+    return into;
+}
+
+// An operation's form for two integers (tIntPairProc).
+template <class IntOp>
+tlogoobject* integerPair(tLogoInt* i, tLogoInt* j, bool stackHeld)
+{
+    return integerResult(IntOp()(int64_t(i->value()), int64_t(j->value())), i, j, stackHeld);
+}
+
+template <class Compare>
+tlogoobject* integerComparison(tLogoInt* i, tLogoInt* j, bool)
+{
+    return makeBool(Compare()(i->value(), j->value()));
 }
 
 // arithmetic() for an operation called on stack items: two integers with an integer result write it into
@@ -98,18 +125,8 @@ template <class IntOp, class RealOp>
 tlogoobject* stackArithmetic(tlogoobject* r, tArgs& a, IntOp intOp, RealOp realOp)
 {
     if (auto* i = valueCast<tLogoInt>(r))
-        if (auto* j = valueCast<tLogoInt>(a[0])) {
-            const int64_t x = intOp(int64_t(i->value()), int64_t(j->value()));
-            if (x < INT32_MIN || x > INT32_MAX)
-                return makeReal(static_cast<tArith>(x));
-            tLogoInt* into = stackTemporary(a, i);
-            if (!into)
-                into = stackTemporary(a, j);
-            if (!into)
-                return makeInt(static_cast<int32_t>(x));
-            into->reset(static_cast<int32_t>(x));
-            return into;
-        }
+        if (auto* j = valueCast<tLogoInt>(a[0]))
+            return integerPair<IntOp>(i, j, a.stackTemporaries);
     return arithmetic(r, a[0], intOp, realOp);
 }
 
@@ -148,18 +165,23 @@ tlogoobject* divide(tlogoobject* r, tArgs& a)
 }
 
 // Quotient rounded toward minus infinity and the matching remainder, which takes the divisor's sign.
-void floorDivide(tlogoobject* r, tArgs& a, int64_t& quotient, int64_t& remainder)
+void floorDivision(int64_t x, int64_t y, int64_t& quotient, int64_t& remainder)
 {
-    const int64_t x = r->AsInteger();
-    const int64_t y = a[0]->AsInteger();
-    if (y == 0)
-        throw eLogoException(erDiv0);
     quotient = x / y;
     remainder = x % y;
     if (remainder != 0 && ((remainder < 0) != (y < 0))) {
         --quotient;
         remainder += y;
     }
+}
+
+void floorDivide(tlogoobject* r, tArgs& a, int64_t& quotient, int64_t& remainder)
+{
+    const int64_t x = r->AsInteger();
+    const int64_t y = a[0]->AsInteger();
+    if (y == 0)
+        throw eLogoException(erDiv0);
+    floorDivision(x, y, quotient, remainder);
 }
 
 tlogoobject* divInt(tlogoobject* r, tArgs& a)
@@ -174,6 +196,17 @@ tlogoobject* modInt(tlogoobject* r, tArgs& a)
     int64_t q = 0, m = 0;
     floorDivide(r, a, q, m);
     return intOrReal(m);
+}
+
+// div and mod of two integers; a zero divisor is left to the general form, which reports it.
+template <bool remainderWanted>
+tlogoobject* integerDivision(tLogoInt* i, tLogoInt* j, bool stackHeld)
+{
+    if (j->value() == 0)
+        return nullptr;
+    int64_t q = 0, m = 0;
+    floorDivision(i->value(), j->value(), q, m);
+    return integerResult(remainderWanted ? m : q, i, j, stackHeld);
 }
 
 tlogoobject* negate(tlogoobject* r, tArgs&)
@@ -315,32 +348,33 @@ tlogoobject* notImplemented(tlogoobject*, tArgs&)
 
 void registerComparisons(tLogoTab& table)
 {
-    registerValueOperator(table, "=", 1, equal, etRelOp);
-    registerValueOperator(table, "<>", 1, notEqual, etRelOp);
+    registerValueOperator(table, "=", 1, equal, etRelOp, integerComparison<std::equal_to<>>);
+    registerValueOperator(table, "<>", 1, notEqual, etRelOp, integerComparison<std::not_equal_to<>>);
 }
 
-void registerOrderings(tLogoTab& table, tValueProc lt, tValueProc gt, tValueProc le, tValueProc ge)
+// Numbers give the evaluator the integer forms too.
+void registerOrderings(tLogoTab& table, tValueProc lt, tValueProc gt, tValueProc le, tValueProc ge, bool numbers)
 {
-    registerValueProc(table, "less?", 1, lt);
-    registerValueOperator(table, "<", 1, lt, etRelOp);
-    registerValueProc(table, "greater?", 1, gt);
-    registerValueOperator(table, ">", 1, gt, etRelOp);
-    registerValueOperator(table, "<=", 1, le, etRelOp);
-    registerValueOperator(table, ">=", 1, ge, etRelOp);
+    registerValueProc(table, "less?", 1, lt, etFun, numbers ? integerComparison<std::less<>> : nullptr);
+    registerValueOperator(table, "<", 1, lt, etRelOp, numbers ? integerComparison<std::less<>> : nullptr);
+    registerValueProc(table, "greater?", 1, gt, etFun, numbers ? integerComparison<std::greater<>> : nullptr);
+    registerValueOperator(table, ">", 1, gt, etRelOp, numbers ? integerComparison<std::greater<>> : nullptr);
+    registerValueOperator(table, "<=", 1, le, etRelOp, numbers ? integerComparison<std::less_equal<>> : nullptr);
+    registerValueOperator(table, ">=", 1, ge, etRelOp, numbers ? integerComparison<std::greater_equal<>> : nullptr);
 }
 
 void registerNumberOperations(tLogoTab& table)
 {
-    registerValueOperator(table, "+", 1, add, etAddOp);
-    registerValueOperator(table, "-", 1, subtract, etAddOp);
-    registerValueOperator(table, "*", 1, multiply, etMulOp);
+    registerValueOperator(table, "+", 1, add, etAddOp, integerPair<std::plus<>>);
+    registerValueOperator(table, "-", 1, subtract, etAddOp, integerPair<std::minus<>>);
+    registerValueOperator(table, "*", 1, multiply, etMulOp, integerPair<std::multiplies<>>);
     registerValueOperator(table, "/", 1, divide, etMulOp);
     registerValueOperator(table, "<unary ->", 0, negate, etUnOp);
     registerValueOperator(table, "<unary +>", 0, identity, etUnOp);
     registerValueProc(table, "quotient", 1, divide);
-    registerValueProc(table, "difference", 1, subtract);
-    registerValueProc(table, "div", 1, divInt);
-    registerValueProc(table, "mod", 1, modInt);
+    registerValueProc(table, "difference", 1, subtract, etFun, integerPair<std::minus<>>);
+    registerValueProc(table, "div", 1, divInt, etFun, integerDivision<false>);
+    registerValueProc(table, "mod", 1, modInt, etFun, integerDivision<true>);
     registerValueProc(table, "random", 0, randomInt);
     registerValueProc(table, "abs", 0, absolute);
     registerValueProc(table, "int", 0, truncate);
@@ -353,7 +387,7 @@ void registerNumberOperations(tLogoTab& table)
     registerValueProc(table, "ln", 0, logarithm);
     registerValueProc(table, "sqrt", 0, squareRoot);
     registerComparisons(table);
-    registerOrderings(table, less, greater, lessOrEqual, greaterOrEqual);
+    registerOrderings(table, less, greater, lessOrEqual, greaterOrEqual, true);
 }
 
 } // namespace
@@ -381,7 +415,7 @@ void registerNumberPrimitives(tValueTables& tables)
         tables.boolean, [](tlogoobject* r, tArgs& a) -> tlogoobject* { return makeBool(compareBoolTexts(r, a[0]) < 0); },
         [](tlogoobject* r, tArgs& a) -> tlogoobject* { return makeBool(compareBoolTexts(r, a[0]) > 0); },
         [](tlogoobject* r, tArgs& a) -> tlogoobject* { return makeBool(compareBoolTexts(r, a[0]) <= 0); },
-        [](tlogoobject* r, tArgs& a) -> tlogoobject* { return makeBool(compareBoolTexts(r, a[0]) >= 0); });
+        [](tlogoobject* r, tArgs& a) -> tlogoobject* { return makeBool(compareBoolTexts(r, a[0]) >= 0); }, false);
     registerValueProc(tables.boolean, "div", 1, notImplemented);
     registerValueProc(tables.boolean, "mod", 1, notImplemented);
     registerValueProc(tables.boolean, "bitnot", 0, [](tlogoobject* r, tArgs&) -> tlogoobject* {

@@ -17,17 +17,29 @@ void clearValueTables()
         table->Clear();
 }
 
+namespace {
+
+void addValueEntry(tLogoTab& table, tNameCode code, int32_t inputs, tValueProc proc, uint8_t elementType,
+                   tIntPairProc intPair)
+{
+    auto* entry = new tPasProcRoot(code, inputs, proc, elementType);
+    entry->intPair = intPair;
+    table.Add(entry);
+}
+
+} // namespace
+
 void registerValueProc(tLogoTab& table, std::string_view internalName, int32_t inputs, tValueProc proc,
-                       uint8_t elementType)
+                       uint8_t elementType, tIntPairProc intPair)
 {
     for (tNameCode code : Aliases(internalName))
-        table.Add(new tPasProcRoot(code, inputs, proc, elementType));
+        addValueEntry(table, code, inputs, proc, elementType, intPair);
 }
 
 void registerValueOperator(tLogoTab& table, std::string_view symbol, int32_t inputs, tValueProc proc,
-                           uint8_t elementType)
+                           uint8_t elementType, tIntPairProc intPair)
 {
-    table.Add(new tPasProcRoot(Intern(symbol), inputs, proc, elementType));
+    addValueEntry(table, Intern(symbol), inputs, proc, elementType, intPair);
 }
 
 void tLogoString::InitMethodTable()
