@@ -126,7 +126,8 @@ public:
 
 private:
     void term();
-    void input(bool full);
+    ZEMBRIO_HOT_INLINE inline bool pushedAlone(bool full);
+    void inputWithOperators(bool full);
     void nameByOperatorAt(eLogoException& e, int lowest, int below);
     void rightOperand(const tCall& op, int lowest);
 
@@ -187,33 +188,36 @@ bool isInfixOperator(uint8_t kind)
 }
 
 // Most inputs are a lone variable or constant, or one operator between two of them (`:n - 1`, `:n = 0`):
-// done here, without the three levels of the expression walk, which would find no further operator and do
-// the same in the same order (left operand, operator lookup, right operand, call). Pushing a lone operand
-// raises no error that the levels would rename.
-void tRun::input(bool full)
+// done without the levels of the expression walk, which would find no further operator and do the same in
+// the same order (left operand, operator lookup, right operand, call). Pushing a lone operand raises no
+// error that the levels would rename. The first case is inline in the loops that collect inputs.
+bool tRun::pushedAlone(bool full)
 {
-    const uint8_t kind = el->kind;
-    if (isLoneOperand(kind)) {
-        const uint8_t next = el[1].kind; // there is one: the array ends with etEnd
-        if (next != etMulOp && next != etAddOp && (!full || next != etRelOp)) {
-            pushOperand();
-            return;
+    if (!isLoneOperand(el->kind))
+        return false;
+    const uint8_t next = el[1].kind; // there is one: the array ends with etEnd
+    if (next == etMulOp || next == etAddOp || (full && next == etRelOp))
+        return false;
+    pushOperand();
+    return true;
+}
+
+void tRun::inputWithOperators(bool full)
+{
+    // When el is an operand, el[1] is an operator here, so el[2] exists; when el[2] is an operand, so does
+    // el[3]. The operands are read before the operator is found, as the levels would; nothing runs in
+    // between that could free them, so they are pushed only when the operator needs them on the stack.
+    if (isLoneOperand(el->kind) && isLoneOperand(el[2].kind) && !isInfixOperator(el[3].kind)) {
+        tlogoobject* left = operandValue();
+        const tCall op = resolveOperator();
+        ++el;
+        tlogoobject* right = operandValue();
+        if (!integerPairDone(op, left, right)) {
+            ps.stack.Push(left);
+            ps.stack.Push(right);
+            callValue(op, 2);
         }
-        // next is an operator, so el[2] exists; when el[2] is an operand, so does el[3]. The operands are
-        // read before the operator is found, as the levels would; nothing runs in between that could free
-        // them, so they are pushed only when the operator needs them on the stack.
-        if (isLoneOperand(el[2].kind) && !isInfixOperator(el[3].kind)) {
-            tlogoobject* left = operandValue();
-            const tCall op = resolveOperator();
-            ++el;
-            tlogoobject* right = operandValue();
-            if (!integerPairDone(op, left, right)) {
-                ps.stack.Push(left);
-                ps.stack.Push(right);
-                callValue(op, 2);
-            }
-            return;
-        }
+        return;
     }
     expression(full ? kComparisonLevel : kAdditiveLevel);
 }
@@ -396,14 +400,16 @@ int32_t tRun::collectInputs(const tCall& call)
     try {
         if (p->variableInputs && call.nameElement->afterParen) {
             while (el->kind != etRpar && el->kind != etEnd && (full || el->kind != etRelOp)) {
-                input(full);
+                if (!pushedAlone(full))
+                    inputWithOperators(full);
                 ++n;
             }
         } else {
             for (; n < p->inputCount; ++n) {
                 if (el->kind == etEnd)
                     namedError(erNotEnoughInputs, p);
-                input(full);
+                if (!pushedAlone(full))
+                    inputWithOperators(full);
             }
         }
     } catch (eLogoException& e) {

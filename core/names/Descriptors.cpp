@@ -153,9 +153,24 @@ void tLogoVarDesc::adoptValue(tlogoobject* counted)
     release(std::exchange(m_value, counted));
 }
 
+namespace {
+
+// Copying a word into the buffer the variable's word has costs more than the allocation it saves once the
+// text is long; a fresh temporary that only its maker holds is then kept whole instead (SetValue), and the
+// old word, which only the variable held, goes. Either way nothing else saw either object.
+constexpr size_t kWordCopiedInPlaceBytes = 64;
+
+bool keptWhole(tlogoobject* value)
+{
+    auto* word = valueCast<tLogoString>(value);
+    return word && word->pooled && word->refCount <= 1 && word->text().size() > kWordCopiedInPlaceBytes;
+}
+
+} // namespace
+
 void tLogoVarDesc::AssignValue(tlogoobject* value)
 {
-    if (m_value && value && m_value->AssignInPlace(value))
+    if (m_value && value && !keptWhole(value) && m_value->AssignInPlace(value))
         return;
     SetValue(value);
 }

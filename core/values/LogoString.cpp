@@ -58,6 +58,14 @@ void tLogoString::assignText(std::string_view text)
     clearCaches();
 }
 
+void tLogoString::swapText(std::string& text)
+{
+    checkWordLength(text.size());
+    m_text.swap(text);
+    text.clear();
+    clearCaches();
+}
+
 void tLogoString::clearText(size_t keepBytes)
 {
     if (m_text.capacity() > keepBytes)

@@ -52,6 +52,7 @@ public:
     const std::string& text() const { return m_text; }
     void setText(std::string text); // clears every cached interpretation
     void assignText(std::string_view text); // the same, reusing the text's buffer
+    void swapText(std::string& text);       // takes text, handing back its own buffer emptied
     void clearText(size_t keepBytes);       // empties it; keeps a buffer of up to keepBytes for reuse
 
     void FreeValue() override;

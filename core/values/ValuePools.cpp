@@ -159,6 +159,16 @@ tLogoString* makeWord(std::string_view text)
     return new tLogoString(std::string(text));
 }
 
+tLogoString* makeWordSwapping(std::string& text)
+{
+    checkWordLength(text.size()); // before a pooled word is taken, so that none is lost to the error
+    tLogoString* p = isInternalName(text) ? nullptr : gWordPool.take();
+    if (!p)
+        return makeWord(text);
+    p->swapText(text);
+    return p;
+}
+
 tLogoString* makeLongLivedWord(std::string_view text)
 {
     return new tLogoString(isInternalName(text) ? Translate(text) : std::string(text));

@@ -15,6 +15,9 @@ inline constexpr int kListCellPoolSize = 10000;
 tLogoInt* makeInt(int32_t value);
 tLogoReal* makeReal(long double value);
 tLogoString* makeWord(std::string_view text);
+// The same for text built in a buffer of the caller's: the word takes the text, and the buffer gets back
+// an empty one to build the next word in, so the text is not copied.
+tLogoString* makeWordSwapping(std::string& text);
 tLogoBool* makeBool(bool value);
 
 // A word that lives as long as a compiled array or a table (never from a pool).

@@ -52,7 +52,7 @@ tlogoobject* word(tArgs& a)
         checkWordLength(text.size() + piece.view().size()); // before the buffer grows past any word
         text += piece.view();
     }
-    return makeWord(text);
+    return makeWordSwapping(text);
 }
 
 tlogoobject* list(tArgs& a)
