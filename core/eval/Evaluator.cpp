@@ -161,6 +161,7 @@ private:
 // The precedence levels of the infix operators, loosest first; a term binds tighter than any.
 constexpr int kComparisonLevel = 0;
 constexpr int kAdditiveLevel = 1;
+constexpr int kMultiplicativeLevel = 2;
 constexpr int kTermLevel = 3;
 
 int levelOf(uint8_t kind)
@@ -171,7 +172,7 @@ int levelOf(uint8_t kind)
     case etAddOp:
         return kAdditiveLevel;
     case etMulOp:
-        return 2;
+        return kMultiplicativeLevel;
     default:
         return -1;
     }
