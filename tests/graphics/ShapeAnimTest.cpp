@@ -90,10 +90,14 @@ TEST_F(ShapeAnimTest, ZeroNegativeAndNonFiniteDelaysDoNotSpin)
     for (double delay : {0.0, -5.0, std::nan(""), -1e300}) {
         tFakeShape shape(surface);
         const auto end = tShapeAnim::tClock::now() + 100ms;
-        while (tShapeAnim::tClock::now() < end)
+        // A short pause between calls: a loop that held the lock without one could starve the animation
+        // thread on a loaded machine, which is not what this measures.
+        while (tShapeAnim::tClock::now() < end) {
             anim.schedule(&shape, nullptr, delay);
+            std::this_thread::sleep_for(200us);
+        }
         anim.remove(&shape);
-        EXPECT_LE(shape.advances, 15) << delay; // at least 10 ms apart: a spin would give thousands
+        EXPECT_LE(shape.advances, 15) << delay; // at least 10 ms apart: a spin would give hundreds
         EXPECT_GE(shape.advances, 1) << delay;
     }
     tFakeShape far(surface);
