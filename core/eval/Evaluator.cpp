@@ -290,7 +290,8 @@ tPasProcRoot* tRun::receiverEntryMissed(tElement& e, tProcDesc* p, tlogoobject* 
 }
 
 // An operator between two integers whose receiver entry has an integer form: its result pushed without
-// pushing the operands. Anything else (another operand, a prefix, a zero divisor) is left to callValue.
+// pushing the operands. Anything else (an operand that is not an integer, an entry without an integer
+// form, a zero divisor) is left to callValue. Operators never have an object prefix.
 bool tRun::integerPairDone(const tCall& op, tlogoobject* left, tlogoobject* right)
 {
     tProcDesc* p = op.desc;
