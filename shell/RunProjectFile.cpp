@@ -63,7 +63,7 @@ tRunEnd run(const tRunRequest& request, const std::string& path, const tProjectS
         // Whoever ended the hold wants everything gone, also what started while the stops went out.
         runtime.waitForProcesses(std::chrono::milliseconds(1));
     } else if (request.untilWindowsClosed) {
-        runtime.waitForWindowsClosed();
+        ended = runtime.waitForWindowsClosed(request.timeLimit);
     } else {
         ended = runtime.waitForProcesses(request.timeLimit);
     }

@@ -15,7 +15,7 @@ struct tRunRequest {
     bool printToStandardOutput = false;     // else printed text is dropped
     std::chrono::milliseconds timeLimit{0}; // 0: none
     // As the product runs: while a window is shown the project lives on (its buttons wait for the user)
-    // until the last window is closed; without a display, until no process is left. No time limit then.
+    // until the last window is closed (or the time limit); without a display, until no process is left.
     bool untilWindowsClosed = false;
     // Set: the run lasts while it holds, whether processes run or not (a host's window stays until it
     // closes us), then every process is stopped.

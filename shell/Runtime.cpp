@@ -115,18 +115,21 @@ bool tRuntime::waitForProcesses(std::chrono::milliseconds limit)
     return !stopped;
 }
 
-void tRuntime::waitForWindowsClosed()
+bool tRuntime::waitForWindowsClosed(std::chrono::milliseconds limit)
 {
-    bool shown = false;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    bool shown = false, timedOut = false;
     waitServingGuiRequests([&] {
         processRegistry().reapFinished();
         const bool now = anyWindowShown();
         shown = shown || now;
-        return !now && (shown || processRegistry().empty());
+        timedOut = limit.count() > 0 && std::chrono::steady_clock::now() >= deadline;
+        return timedOut || (!now && (shown || processRegistry().empty()));
     });
     for (const auto& process : processRegistry().snapshot())
         process->requestStop();
     waitForProcesses(std::chrono::milliseconds(0));
+    return !timedOut;
 }
 
 bool tRuntime::errorReported() const

@@ -53,8 +53,9 @@ public:
     bool waitForProcesses(std::chrono::milliseconds limit = std::chrono::milliseconds::zero());
     // For a program that shows windows: waits until no window is shown any more (the user closed the last
     // one), or, when no window was ever shown, until no process is left. Processes still running when the
-    // last window closes are stopped.
-    void waitForWindowsClosed();
+    // last window closes are stopped. With a time limit, the wait ends there too, every process stopped;
+    // true when it ended before the limit.
+    bool waitForWindowsClosed(std::chrono::milliseconds limit = std::chrono::milliseconds::zero());
 
     // Whether a process has reported an error since the runtime started.
     bool errorReported() const;

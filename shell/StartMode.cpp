@@ -12,6 +12,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string_view>
 
 namespace zembrio {
@@ -74,6 +75,24 @@ void determineStartMode(int argc, const char* const* argv)
     gStartup.speechEnabled = gStartup.embedded;
 }
 
+namespace {
+
+// Whether the file is a program with nothing appended: an executable file ends with its table of sections.
+bool endsWhereItsProgramEnds(std::span<const uint8_t> file)
+{
+    constexpr size_t kHeaderSize = 64;
+    if (file.size() < kHeaderSize || std::memcmp(file.data(), "\x7F" "ELF", 4) != 0 || file[4] != 2 /* 64 bits */)
+        return false;
+    uint64_t tableOffset = 0;
+    uint16_t entrySize = 0, entries = 0;
+    std::memcpy(&tableOffset, file.data() + 0x28, sizeof tableOffset);
+    std::memcpy(&entrySize, file.data() + 0x3A, sizeof entrySize);
+    std::memcpy(&entries, file.data() + 0x3C, sizeof entries);
+    return tableOffset <= file.size() && file.size() - tableOffset == uint64_t(entrySize) * entries;
+}
+
+} // namespace
+
 void openContainer(const std::string& path, bool fatal)
 {
     gStartup.containerPath = path;
@@ -88,11 +107,16 @@ void openContainer(const std::string& path, bool fatal)
             fatalStartupError(std::string("FATAL: Cannot access files (") + e.what() + ")");
         return;
     }
-    auto directory = parseContainerDirectory(file->bytes());
+    const std::span<const uint8_t> bytes = file->bytes();
+    auto directory = parseContainerDirectory(bytes);
     if (!directory) {
-        if (fatal)
-            fatalStartupError("FATAL: The file is corrupt ");
-        return;
+        if (!fatal)
+            return;
+        // The runtime itself, with nothing packed into it, is no damaged file: say what it is for.
+        if (gStartup.embedded && endsWhereItsProgramEnds(bytes))
+            fatalStartupError("This program runs the project packed into it, and it has none.\n"
+                              "To run a project file, use: zembrio-run FILE");
+        fatalStartupError("FATAL: The file is corrupt ");
     }
     gStartup.directory = std::move(*directory);
 }

@@ -36,7 +36,8 @@ constexpr const char* kUsage = "usage: zembrio-run [--stdout] [--headless] [--ti
 
 constexpr const char* kHelp =
     "Runs a plain project text (.zbt) or a project container.\n"
-    "  --stdout           send what the project prints to standard output (UTF-8)\n"
+    "  --stdout           send what the project prints to standard output (UTF-8), also once the\n"
+    "                     main window shows a text area (until then it goes there anyway)\n"
     "  --headless         use the offscreen window platform (also chosen when there is no display)\n"
     "  --timeout SECONDS  stop every process after that many seconds (above 0, at most 1000000)\n"
     "  --lang NAME        run the text in another language than the file declares\n"
@@ -109,6 +110,12 @@ tOptions parseOptions(int argc, char** argv)
     if (options.snapshotAll && options.snapshot.empty())
         usage("--snapshot-all needs --snapshot FILE.png");
     options.run.timeLimit = std::chrono::milliseconds(std::llround(options.timeoutSeconds * 1000));
+    // Under a display the project lives until the user closes its last window, as the runtime does; a run
+    // that writes snapshots ends, as a headless run does, when no process is left.
+    options.run.untilWindowsClosed = options.snapshot.empty();
+    // Until the main window shows a text area, printed text goes to standard output, with or without
+    // --stdout: otherwise it would be lost.
+    options.run.printToStandardOutput = true;
     return options;
 }
 

@@ -8,10 +8,11 @@
 #include "graphics/surfaces/SurfaceWindow.h"
 #include "platform/GuiThread.h"
 #include "runtime/events/EventProcesses.h"
-#include "runtime/objects/ActiveTool.h"
+#include "runtime/events/GrObjectEvents.h"
 #include "runtime/objects/VisibleObjects.h"
 #include "runtime/services/Diagnostics.h"
 
+#include <QEnterEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -29,6 +30,47 @@ struct tgrScreen::tRepaintLink {
     tgrScreen* screen = nullptr; // GUI thread
 };
 
+// What the record of a pane moves and sizes when the user does it with the mouse: the widget, and the
+// pane's mirror, so that the project reads the new place.
+class tgrScreen::tControl final : public tGrControl {
+public:
+    explicit tControl(tgrScreen& screen) : m_screen(screen) {}
+
+    bool capturing() const { return m_capturing; }
+
+    void setCapture(bool on) override
+    {
+        m_capturing = on;
+        on ? m_screen.grabMouse() : m_screen.releaseMouse();
+    }
+    int cursor() override { return m_screen.cursor().shape(); }
+    void setCursor(int shape) override
+    {
+        if (shape >= 0 && shape <= Qt::LastCursor)
+            m_screen.setCursor(Qt::CursorShape(shape));
+        else if (shape == kSizingCursor)
+            m_screen.setCursor(Qt::SizeFDiagCursor);
+        else
+            m_screen.unsetCursor();
+    }
+    tPoint position() override { return {m_screen.x(), m_screen.y()}; }
+    tPoint size() override { return {m_screen.width(), m_screen.height()}; }
+    void moveTo(tPoint at) override
+    {
+        m_screen.move(at.x, at.y);
+        if (tVisibleObject* v = visibleObject(m_screen.owner()))
+            v->change([&](tControlState& s) {
+                s.left = at.x;
+                s.top = at.y;
+            });
+    }
+    void resizeTo(tPoint size) override { m_screen.resize(size.x, size.y); }
+
+private:
+    tgrScreen& m_screen;
+    bool m_capturing = false;
+};
+
 namespace {
 
 int buttonOf(Qt::MouseButton button)
@@ -39,6 +81,27 @@ int buttonOf(Qt::MouseButton button)
 int shiftOf(Qt::KeyboardModifiers m)
 {
     return (m & Qt::ControlModifier ? 1 : 0) | (m & Qt::ShiftModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+}
+
+// The shift state as the records count it: keys, held buttons and the double click.
+int recordShiftOf(const QMouseEvent& e, bool doubleClick)
+{
+    const Qt::KeyboardModifiers keys = e.modifiers();
+    const Qt::MouseButtons held = e.buttons();
+    return (keys & Qt::ShiftModifier ? kShiftKey : 0) | (keys & Qt::AltModifier ? kAltKey : 0) |
+           (keys & Qt::ControlModifier ? kCtrlKey : 0) | (held & Qt::LeftButton ? kLeftButtonDown : 0) |
+           (held & Qt::RightButton ? kRightButtonDown : 0) | (held & Qt::MiddleButton ? kMiddleButtonDown : 0) |
+           (doubleClick ? kDoubleClick : 0);
+}
+
+int recordButtonOf(Qt::MouseButton button)
+{
+    return button == Qt::RightButton ? kRightButton : button == Qt::MiddleButton ? kMiddleButton : kLeftButton;
+}
+
+tPoint pointOf(QPoint p)
+{
+    return {p.x(), p.y()};
 }
 
 // Every surface widget that exists (GUI thread), for the snapshots: a page's picture is what its widget
@@ -83,6 +146,11 @@ tgrScreen::tgrScreen(std::shared_ptr<tSurface> surface, tlogoobject* owner, QWid
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     liveScreens().push_back(this);
+    if (owner) {
+        if (style & kUserMovable)
+            m_control = std::make_unique<tControl>(*this);
+        m_record = std::make_shared<tLogoGrObject>(owner, plainGrEventSink(), m_control.get());
+    }
     // A click gives the surface the keys that act on a selection.
     setFocusPolicy(Qt::ClickFocus);
     m_throttle.setSingleShot(true);
@@ -106,6 +174,8 @@ tgrScreen::tgrScreen(std::shared_ptr<tSurface> surface, tlogoobject* owner, QWid
 
 tgrScreen::~tgrScreen()
 {
+    // The record's processes may still end: their completions find it gone.
+    m_record.reset();
     std::erase(liveScreens(), this);
     m_link->screen = nullptr;
     m_surface->setRepaintRequest({});
@@ -154,7 +224,7 @@ void tgrScreen::paintEvent(QPaintEvent* event)
     m_sincePaint.restart();
 }
 
-bool tgrScreen::deliver(QMouseEvent* event, int kind)
+bool tgrScreen::deliver(QMouseEvent* event, int kind, bool doubleClick)
 {
     const QPoint at = event->position().toPoint() - contentsRect().topLeft();
     tSurfaceMouse m;
@@ -164,15 +234,49 @@ bool tgrScreen::deliver(QMouseEvent* event, int kind)
     m.buttons = surfaceButtonsOf(event->buttons());
     m.shift = shiftOf(event->modifiers());
     m.button = buttonOf(event->button());
+    m.doubleClick = doubleClick;
     return deliverSurfaceMouse(*m_surface, m);
 }
 
-void tgrScreen::mousePressEvent(QMouseEvent* event)
+bool tgrScreen::recordHasMouse(QMouseEvent* event)
 {
+    if (!m_record || !(m_control ? m_control->capturing() : false))
+        return false;
+    const tPoint at = pointOf(event->position().toPoint());
+    if (event->type() == QEvent::MouseMove) {
+        showPointerToHolder(event->globalPosition().toPoint(), event->buttons());
+        m_record->mouseMove(at, recordShiftOf(*event, false));
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        m_pressedButtons &= ~buttonOf(event->button());
+        m_record->buttonRelease(recordButtonOf(event->button()), at, recordShiftOf(*event, false));
+    }
+    // Presses while it has the mouse are its own: the objects under it stay out.
+    return true;
+}
+
+void tgrScreen::showPointerToHolder(QPoint global, Qt::MouseButtons held)
+{
+    auto* holder = dynamic_cast<tgrScreen*>(parentWidget());
+    if (!holder)
+        return;
+    const QPoint at = holder->mapFromGlobal(global) - holder->contentsRect().topLeft();
+    tSurfaceMouse m = holder->surface().mouse();
+    m.kind = tSurfaceMouse::move;
+    m.x = at.x();
+    m.y = at.y();
+    m.buttons = surfaceButtonsOf(held);
+    m.button = 0;
+    holder->surface().setMouse(m);
+}
+
+void tgrScreen::press(QMouseEvent* event, bool doubleClick)
+{
+    if (recordHasMouse(event))
+        return;
     const int button = buttonOf(event->button());
     m_pressedButtons |= button;
     if (button == 1) {
-        m_toolPress = false;
+        m_doubleClickPress = doubleClick;
         // "clickedpos": from the widget's top-left corner.
         if (tVisibleObject* v = visibleObject(m_owner)) {
             const QPoint at = event->position().toPoint();
@@ -182,15 +286,28 @@ void tgrScreen::mousePressEvent(QMouseEvent* event)
             });
         }
     }
-    // A left press that no painting tool or record takes runs the active tool for the page or pane
-    // itself, and the click it makes is the tool's, not the surface's.
-    if (!deliver(event, tSurfaceMouse::press) && button == 1 && m_owner && activeToolButton())
-        m_toolPress = startToolActionFor(m_owner);
+    // What no painting tool and no object above the background takes is the page's or pane's own.
+    if (!deliver(event, tSurfaceMouse::press, doubleClick) && m_record)
+        m_record->buttonPress(recordButtonOf(event->button()), pointOf(event->position().toPoint()),
+                              recordShiftOf(*event, doubleClick));
+}
+
+void tgrScreen::mousePressEvent(QMouseEvent* event)
+{
+    press(event, false);
+}
+
+void tgrScreen::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    press(event, event->button() == Qt::LeftButton);
 }
 
 void tgrScreen::mouseMoveEvent(QMouseEvent* event)
 {
-    deliver(event, tSurfaceMouse::move);
+    if (recordHasMouse(event))
+        return;
+    if (!deliver(event, tSurfaceMouse::move) && m_record)
+        m_record->mouseMove(pointOf(event->position().toPoint()), recordShiftOf(*event, false));
     // Over a handle of the selection the pointer shows which way it sizes; elsewhere it is left alone.
     const QPoint at = event->position().toPoint() - contentsRect().topLeft();
     const int shape = selectionCursorAt(*m_surface, at.x(), at.y());
@@ -211,20 +328,27 @@ void tgrScreen::keyPressEvent(QKeyEvent* event)
 
 void tgrScreen::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (recordHasMouse(event))
+        return;
     const int button = buttonOf(event->button());
     const bool wasPressed = (m_pressedButtons & button) != 0;
     m_pressedButtons &= ~button;
-    deliver(event, tSurfaceMouse::release);
-    // A press and a release on the surface make a click; one that no record takes is the surface's own.
-    if (!wasPressed || !rect().contains(event->position().toPoint()))
-        return;
-    const bool taken = deliver(event, tSurfaceMouse::click);
-    if (taken || !m_owner || button != 1 || m_toolPress)
-        return;
-    tEventStart start;
-    start.object = m_owner;
-    start.event = Intern("\xB7onClick");
-    fireEvent(std::move(start));
+    // A press and a release of the left button on the surface make a click, which comes before the
+    // release (the second press of a double click makes none). One that no object takes is the surface's.
+    const bool click = wasPressed && button == 1 && !std::exchange(m_doubleClickPress, false) &&
+                       rect().contains(event->position().toPoint());
+    if (click && !deliver(event, tSurfaceMouse::click) && m_record)
+        m_record->click();
+    if (!deliver(event, tSurfaceMouse::release) && m_record && wasPressed)
+        m_record->buttonRelease(recordButtonOf(event->button()), pointOf(event->position().toPoint()),
+                                recordShiftOf(*event, false));
+}
+
+void tgrScreen::enterEvent(QEnterEvent* event)
+{
+    if (m_record)
+        m_record->mouseEnter();
+    QFrame::enterEvent(event);
 }
 
 void tgrScreen::leaveEvent(QEvent* event)
@@ -233,6 +357,8 @@ void tgrScreen::leaveEvent(QEvent* event)
     m.kind = tSurfaceMouse::leave;
     m.button = 0;
     deliverSurfaceMouse(*m_surface, m);
+    if (m_record)
+        m_record->mouseLeave();
     QFrame::leaveEvent(event);
 }
 

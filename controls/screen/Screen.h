@@ -14,15 +14,17 @@
 namespace zembrio {
 
 class tlogoobject;
+class tLogoGrObject;
 
 // Held mouse buttons as a surface counts them: left 1, right 2, middle 4.
 int surfaceButtonsOf(Qt::MouseButtons buttons);
 
 class tgrScreen : public QFrame {
 public:
-    // Style flags: a border (with kSizingFrame a sizing frame instead), a caption, and a fixed-size
-    // background that keeps its size when the widget is resized.
-    static constexpr int kBorder = 1, kCaption = 2, kSizingFrame = 4, kFixedSize = 8;
+    // Style flags: a border (with kSizingFrame a sizing frame instead), a caption, a fixed-size
+    // background that keeps its size when the widget is resized, and a widget that the user may move and
+    // size with the mouse (a pane; a page stays where its window puts it).
+    static constexpr int kBorder = 1, kCaption = 2, kSizingFrame = 4, kFixedSize = 8, kUserMovable = 16;
     // Repaints wait at least this long after the last one.
     static constexpr int kPaintIntervalMs = 16;
 
@@ -45,6 +47,13 @@ public:
     // Paints done so far (for the paint counter and the tests).
     int paintCount() const { return m_paints; }
 
+    // The on-surface record of the page or pane itself: it hears what the mouse does on the surface
+    // where no object floating above the background takes it. Null without an owner.
+    tLogoGrObject* record() const { return m_record.get(); }
+    // "@drag" reads the pointer from the surface that holds this one, as that surface last saw it; while
+    // this one has the mouse the holder sees nothing, so this one tells it.
+    void showPointerToHolder(QPoint global, Qt::MouseButtons held);
+
     // Called when a resize of the widget (a sizing frame, say) should resize the background too; without
     // one the background keeps its size.
     std::function<void(int width, int height)> onUserResize;
@@ -54,6 +63,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -61,9 +72,13 @@ protected:
 
 private:
     struct tRepaintLink;
+    class tControl;
     void repaintRequested();
     void paintChanged();
-    bool deliver(QMouseEvent* event, int kind);
+    bool deliver(QMouseEvent* event, int kind, bool doubleClick = false);
+    void press(QMouseEvent* event, bool doubleClick);
+    // While the record holds the mouse (moving or sizing by mouse, a drag), it gets every move and release.
+    bool recordHasMouse(QMouseEvent* event);
 
     std::shared_ptr<tSurface> m_surface;
     tlogoobject* m_owner;
@@ -72,7 +87,9 @@ private:
     int m_paints = 0;
     int m_pressedButtons = 0;
     bool m_sizingCursor = false; // the cursor shows a selection handle's sizing direction
-    bool m_toolPress = false; // the last left press ran the active tool
+    bool m_doubleClickPress = false; // the left button went down as a double click: no click at its release
+    std::unique_ptr<tControl> m_control;
+    std::shared_ptr<tLogoGrObject> m_record;
     std::shared_ptr<tRepaintLink> m_link;
     QElapsedTimer m_sincePaint;
     QTimer m_throttle;

@@ -102,7 +102,7 @@ void surfaceMade(tSurfaceOwner* owner)
         QWidget* host = childHostOf(place);
         if (!host)
             return;
-        auto* screen = new tgrScreen(surface, pane, host, tgrScreen::kBorder);
+        auto* screen = new tgrScreen(surface, pane, host, tgrScreen::kBorder | tgrScreen::kUserMovable);
         screen->move(state.left, state.top);
         screen->setVisible(state.shown);
         screens()[pane] = screen;
@@ -405,8 +405,12 @@ void tpluginwindow::makeForm()
     QSize outer;
     inGui([&] {
         auto* form = new TLogoWinCtl(caption);
-        // Its pages are the natural page size; the form fits round them.
-        form->resize(form->sizeForPageArea(QSize(naturalWidth, naturalHeight)));
+        // Its pages are the natural page size; the form fits round them, and on a desktop it cannot be
+        // made smaller than that, so no page and nothing on it is cut away. A host sizes it as it likes.
+        const QSize fitting = form->sizeForPageArea(QSize(naturalWidth, naturalHeight));
+        form->resize(fitting);
+        if (handle == 0)
+            form->setMinimumSize(fitting);
         if (handle != 0) {
             form->winId();
             if (QWindow* host = QWindow::fromWinId(WId(handle)))

@@ -7,6 +7,7 @@
 #include "core/values/ValuePools.h"
 #include "graphics/surfaces/Pages.h"
 #include "graphics/surfaces/SurfaceWindow.h"
+#include "runtime/events/GrObjectEvents.h"
 #include "runtime/objects/MultiObject.h"
 
 #include <algorithm>
@@ -233,7 +234,7 @@ bool tObjectList::route(const tSurfaceMouse& e)
     if (!target)
         return false;
     // Records tell a drag from a hover by the held buttons.
-    const int shift = e.shift | (e.buttons & 7) << 3;
+    const int shift = e.shift | (e.buttons & 7) << 3 | (e.doubleClick ? kDoubleClick : 0);
     switch (e.kind) {
     case tSurfaceMouse::press: target->mousePress(e.button, rx, ry, shift); break;
     case tSurfaceMouse::move: target->mouseMove(rx, ry, shift); break;

@@ -14,6 +14,7 @@ struct tSurfaceMouse {
     int buttons = 0;  // held after the event: left 1 + right 2 + middle 4
     int shift = 0;    // Ctrl 1 + Shift 2 + Alt 4
     int button = 0;   // the button that was pressed or released (1, 2 or 4), else 0
+    bool doubleClick = false; // a press that is the second of a double click
 };
 
 // A handler answers whether it took the event. Each setter answers the handler it replaces, so that a

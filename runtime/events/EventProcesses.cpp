@@ -168,9 +168,21 @@ void runEventHere(tProcessState& ps, tlogoobject* object, tNameCode event, tlogo
 
 // --- the process side of the on-surface records ---
 
-void tProcessGrEventSink::startEvent(tlogoobject* object, tNameCode event, tDone done)
+void tProcessGrEventSink::startEvent(tlogoobject* object, tNameCode event, tDone done, tNameCode otherwise)
 {
-    fireEvent({.object = object, .event = event, .done = std::move(done), .commander = commander});
+    // The process tells the record whether it found a handler: one that found none never made it busy.
+    auto found = std::make_shared<std::atomic<bool>>(false);
+    fireEvent({.object = object,
+               .event = event,
+               .done = [done = std::move(done), found] { done(found->load()); },
+               .commander = commander,
+               .lookup = [found, otherwise](tlogoobject* o, tNameCode e) {
+                   tValue handler = eventHandler(o, e);
+                   if (!handler && otherwise)
+                       handler = eventHandler(o, otherwise);
+                   found->store(bool(handler));
+                   return handler;
+               }});
 }
 
 void tProcessGrEventSink::startAutoDrag(tlogoobject* object, tDone done)
@@ -183,7 +195,7 @@ void tProcessGrEventSink::startAutoDrag(tlogoobject* object, tDone done)
     });
     process->object = object;
     process->commander = commander;
-    process->completion = std::move(done);
+    process->completion = [done = std::move(done)] { done(true); };
     tLogoprocess::start(process);
 }
 
@@ -192,7 +204,7 @@ void tProcessGrEventSink::startToolAction(tlogoobject* object, tlogoobject* tool
     const tNameCode onTool = Intern("\xB7onTool");
     fireEvent({.object = object,
                .event = onTool,
-               .done = std::move(done),
+               .done = [done = std::move(done)] { done(true); },
                .name = "@toolaction",
                .uniqueName = true,
                .pageContext = true,
@@ -201,7 +213,7 @@ void tProcessGrEventSink::startToolAction(tlogoobject* object, tlogoobject* tool
 
 void tPlainGrEventSink::startToolAction(tlogoobject* object, tDone done)
 {
-    startActiveToolAction(object, std::move(done));
+    startActiveToolAction(object, [done = std::move(done)] { done(true); });
 }
 
 bool tPlainGrEventSink::toolButtonActive()

@@ -71,7 +71,7 @@ void keepPageContext(tProcessState& ps);
 // of the sink belong to the layer that has the controls and the tool buttons.
 class tProcessGrEventSink : public tGrEventSink {
 public:
-    void startEvent(tlogoobject* object, tNameCode event, tDone done) override;
+    void startEvent(tlogoobject* object, tNameCode event, tDone done, tNameCode otherwise = 0) override;
     void startAutoDrag(tlogoobject* object, tDone done) override;
     // The tool button's "onTool" handler runs as the object in "@toolaction".
     static void startToolAction(tlogoobject* object, tlogoobject* toolButton, tDone done);
@@ -87,7 +87,6 @@ public:
     void startToolAction(tlogoobject* object, tDone done) override;
     bool toolButtonActive() override;
     bool acceptsTools(tlogoobject*) override { return true; } // the tool's process asks the object
-    bool hasEvent(tlogoobject*, tNameCode) override { return false; }
     bool containerFrozen(tlogoobject*) override { return false; }
     void markProjectChanged() override {}
 };

@@ -3,6 +3,7 @@
 #include "core/names/CodeTable.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace zembrio {
 
@@ -45,6 +46,7 @@ std::mutex& recordsLock()
 // process may call the completion at once, and the completion takes the lock again.
 struct tLogoGrObject::tAction {
     tNameCode event = 0;
+    tNameCode otherwise = 0; // the handler that runs when the object has none for event
     bool toolAction = false;
     bool autoDrag = false;
     bool markChanged = false;
@@ -61,9 +63,9 @@ tGrEventSink::tDone tLogoGrObject::completionOfThis()
 {
     // A record freed before its process ends is not called back: the completion finds it gone.
     std::weak_ptr<tLogoGrObject> self = weak_from_this();
-    return [self] {
+    return [self](bool handled) {
         if (auto record = self.lock())
-            record->completion();
+            record->completion(handled);
     };
 }
 
@@ -76,7 +78,7 @@ void tLogoGrObject::perform(tAction& action)
     else if (action.autoDrag)
         m_sink.startAutoDrag(m_object, completionOfThis());
     else if (action.event)
-        m_sink.startEvent(m_object, action.event, completionOfThis());
+        m_sink.startEvent(m_object, action.event, completionOfThis(), action.otherwise);
 }
 
 bool tLogoGrObject::insideSizingGrip(tPoint at)
@@ -126,8 +128,8 @@ void tLogoGrObject::buttonPress(int button, tPoint at, int shift)
         } else {
             m_busy = true;
             if (button == kLeftButton && (shift & kDoubleClick)) {
-                const tNameCode doubleClick = eventCode("\xB7onDoubleClick");
-                action.event = m_sink.hasEvent(m_object, doubleClick) ? doubleClick : eventCode("\xB7onClick");
+                action.event = eventCode("\xB7onDoubleClick");
+                action.otherwise = eventCode("\xB7onClick");
             } else {
                 if (button == kLeftButton) {
                     m_clickPos = at;
@@ -215,7 +217,9 @@ void tLogoGrObject::click()
         std::lock_guard lock(recordsLock());
         if (m_moving)
             return;
-        if (!m_busy && !m_clickHandled) {
+        if (m_busy) {
+            m_pendingClick = !m_clickHandled;
+        } else if (!m_clickHandled) {
             m_busy = true;
             action.event = eventCode("\xB7onClick");
         }
@@ -264,15 +268,20 @@ void tLogoGrObject::crossing(bool enter)
     perform(action);
 }
 
-void tLogoGrObject::completion()
+void tLogoGrObject::completion(bool handled)
 {
-    enum class tReplay { none, button, enter, leave } replay = tReplay::none;
+    enum class tReplay { none, click, button, enter, leave } replay = tReplay::none;
     int button = 0, shift = 0;
     tPoint at;
     {
         std::lock_guard lock(recordsLock());
         m_busy = false;
-        if (m_pendingButton) {
+        // A process that found no handler never kept the object busy: the click it held back is the
+        // object's, and it comes before the release that followed it.
+        const bool click = std::exchange(m_pendingClick, false) && !handled;
+        if (click) {
+            replay = tReplay::click;
+        } else if (m_pendingButton) {
             m_pendingButton = false;
             replay = tReplay::button;
             button = m_pendingIndex;
@@ -287,6 +296,9 @@ void tLogoGrObject::completion()
         }
     }
     switch (replay) {
+    case tReplay::click:
+        click();
+        break;
     case tReplay::button:
         buttonRelease(button, at, shift);
         break;

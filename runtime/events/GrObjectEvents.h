@@ -43,11 +43,13 @@ struct tPoint {
 // for the interpreter lock).
 class tGrEventSink {
 public:
-    using tDone = std::function<void()>;
+    // handled: a handler ran. The GUI thread cannot look at the object's handlers, so a process may be
+    // started that finds none; the record then acts as if the event had never made it busy.
+    using tDone = std::function<void(bool handled)>;
     virtual ~tGrEventSink() = default;
-    // Runs the object's handler of the event in a process of its own; done is called once when it has
-    // ended, or at once when nothing runs.
-    virtual void startEvent(tlogoobject* object, tNameCode event, tDone done) = 0;
+    // Runs the object's handler of the event (of otherwise, when it has none for the event) in a process
+    // of its own; done is called once when it has ended, or at once when nothing runs.
+    virtual void startEvent(tlogoobject* object, tNameCode event, tDone done, tNameCode otherwise = 0) = 0;
     // "@toolaction": the active tool button's "onTool" handler for the object.
     virtual void startToolAction(tlogoobject* object, tDone done) = 0;
     // "@drag": the object follows the mouse, then its "onDrag" handler runs.
@@ -55,7 +57,6 @@ public:
 
     virtual bool toolButtonActive() = 0;
     virtual bool acceptsTools(tlogoobject* object) = 0;
-    virtual bool hasEvent(tlogoobject* object, tNameCode event) = 0;
     // Whether a container around the object has its "frozen" variable on.
     virtual bool containerFrozen(tlogoobject* object) = 0;
     virtual void markProjectChanged() = 0;
@@ -115,7 +116,7 @@ private:
     struct tAction;
     void perform(tAction& action);
     void crossing(bool enter);
-    void completion();
+    void completion(bool handled);
     tGrEventSink::tDone completionOfThis();
     bool insideSizingGrip(tPoint at);
     void beginMouseTracking(tPoint at, int cursor);
@@ -132,6 +133,8 @@ private:
     int m_pendingShift = 0;
     bool m_pendingLeave = false;
     bool m_pendingEnter = false;
+    // A click that came while a process ran whose handler may turn out not to exist: it counts only then.
+    bool m_pendingClick = false;
     bool m_movable = true;
     bool m_frozen = false;
     bool m_resizable = true;

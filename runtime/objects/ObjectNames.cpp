@@ -132,6 +132,9 @@ tmultiobject* resolveObjectName(tmultiobject* from, tNameCode code, tResolveMode
         return nullptr;
     if (isAnonymousCode(code))
         return mode == tResolveMode::tables ? nullptr : numbered(code, mode == tResolveMode::special);
+    // The main window is registered globally under its class's name, ahead of that class.
+    if (tmultiobject* window = mainWindowNamed(code))
+        return window;
     // The object's own objects table first, then its ancestors' in chain order.
     for (tmultiobject* a : from->ancestors())
         if (tLogoObjectsTab* t = a->objectsTable())

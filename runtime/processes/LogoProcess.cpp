@@ -156,11 +156,14 @@ void tLogoprocess::threadMain()
         releaseValues();
     }
     tCurrentLogoProcess = nullptr;
-    processRegistry().remove(this);
+    // The completion runs in the GUI thread, which may itself be waiting for the lock (the runtime's
+    // tear-down once the last process is gone): the lock goes first. The process leaves the registry
+    // only after its completion, so nobody who waits for the registry to empty sees it gone before.
+    globalLock().leave();
     if (completion)
         runInGuiThread(completion);
+    processRegistry().remove(this);
     m_finished.store(true);
-    globalLock().leave();
     m_finishedEvent.signal();
 }
 

@@ -113,15 +113,16 @@ TEST_F(ScreenTest, MouseEventsReachTheSurfaceInItsPixels)
     QTest::mouseClick(&screen, Qt::LeftButton, Qt::ShiftModifier, QPoint(frame + 30, frame + 40));
     setRecordMouseHandler(records);
     ASSERT_EQ(gSeen.size(), 3u);
+    // The click comes before the release, as a control hears it.
     EXPECT_EQ(gSeen[0].kind, tSurfaceMouse::press);
-    EXPECT_EQ(gSeen[1].kind, tSurfaceMouse::release);
-    EXPECT_EQ(gSeen[2].kind, tSurfaceMouse::click);
+    EXPECT_EQ(gSeen[1].kind, tSurfaceMouse::click);
+    EXPECT_EQ(gSeen[2].kind, tSurfaceMouse::release);
     EXPECT_EQ(gSeen[0].x, 30);
     EXPECT_EQ(gSeen[0].y, 40);
     EXPECT_EQ(gSeen[0].buttons, 1);
     EXPECT_EQ(gSeen[0].button, 1);
     EXPECT_EQ(gSeen[0].shift, 2);
-    EXPECT_EQ(gSeen[1].buttons, 0);
+    EXPECT_EQ(gSeen[2].buttons, 0);
     // What mousestate reads.
     EXPECT_EQ(surface->mouse().x, 30);
 }

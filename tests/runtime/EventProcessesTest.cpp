@@ -42,10 +42,9 @@ protected:
 // Only the questions the controls layer answers; the processes are real.
 class tTestSink : public tProcessGrEventSink {
 public:
-    void startToolAction(tlogoobject*, tDone done) override { done(); }
+    void startToolAction(tlogoobject*, tDone done) override { done(true); }
     bool toolButtonActive() override { return false; }
     bool acceptsTools(tlogoobject*) override { return false; }
-    bool hasEvent(tlogoobject*, tNameCode) override { return false; }
     bool containerFrozen(tlogoobject*) override { return false; }
     void markProjectChanged() override {}
 };
@@ -191,7 +190,7 @@ TEST_F(EventProcessesTest, ToolActionsTakeTheirPagesWhoListAndAUniqueName)
         return gRock; // stands in for the page
     });
     std::atomic<int> done{0};
-    tProcessGrEventSink::startToolAction(gRock, w.main().child(Intern("pen")), [&] { ++done; });
+    tProcessGrEventSink::startToolAction(gRock, w.main().child(Intern("pen")), [&](bool) { ++done; });
     ASSERT_TRUE(eventually([&] { return done.load() == 1; }));
     setPageContextLookup(pages);
     EXPECT_EQ(w.output(), "@toolaction\nrock\n");

@@ -27,28 +27,29 @@ public:
     {
         fired += (fired.empty() ? "" : " ") + what;
         if (endAtOnce)
-            done();
+            done(true);
         else
             running.push_back(std::move(done));
     }
-    void startEvent(tlogoobject*, tNameCode event, tDone done) override { note(NameOf(event), std::move(done)); }
+    void startEvent(tlogoobject*, tNameCode event, tDone done, tNameCode otherwise) override
+    {
+        const bool has = doubleClickHandler || NameOf(event) != "ondoubleclick";
+        note(NameOf(has || !otherwise ? event : otherwise), std::move(done));
+    }
     void startToolAction(tlogoobject*, tDone done) override { note("@toolaction", std::move(done)); }
     void startAutoDrag(tlogoobject*, tDone done) override { note("@drag", std::move(done)); }
     bool toolButtonActive() override { return toolActive; }
     bool acceptsTools(tlogoobject*) override { return tools; }
-    bool hasEvent(tlogoobject*, tNameCode event) override
-    {
-        return doubleClickHandler && NameOf(event) == "ondoubleclick";
-    }
     bool containerFrozen(tlogoobject*) override { return frozenContainer; }
     void markProjectChanged() override { ++changed; }
 
-    void finishOldest()
+    // handled: the process found a handler and ran it.
+    void finishOldest(bool handled = true)
     {
         ASSERT_FALSE(running.empty()) << "nothing runs";
         tDone done = std::move(running.front());
         running.pop_front();
-        done();
+        done(handled);
     }
 };
 
@@ -73,7 +74,8 @@ int buttonOf(char c)
 
 // Steps, separated by blanks: pL/pR/pM press, rL/rR/rM release, d double click (left press),
 // P and C: right press with Shift / with Ctrl at the bottom-right corner, m move without buttons,
-// mL / mR move with the left / right button down, c click, e enter, l leave, D the oldest process ends.
+// mL / mR move with the left / right button down, c click, e enter, l leave, D the oldest process ends,
+// N the oldest process ends without having found a handler.
 void play(tLogoGrObject& record, tFakeSink& sink, const std::string& steps)
 {
     std::istringstream in(steps);
@@ -103,6 +105,8 @@ void play(tLogoGrObject& record, tFakeSink& sink, const std::string& steps)
             record.mouseLeave();
         else if (s == "D")
             sink.finishOldest();
+        else if (s == "N")
+            sink.finishOldest(false);
         else
             FAIL() << "unknown step " << s;
     }
@@ -140,6 +144,11 @@ TEST_F(GrObjectEventsTest, EventSequencesStartTheRightProcesses)
         {"m D mR", "onmousemove"},
         {"pR D mL", "onrightdown ondrag", true},
         {"pL D mL mL D mL D", "onleftdown ondrag ondrag"},
+        // A click comes before its release. One that comes while the press's process runs counts only when
+        // that process finds no handler: then the press never made the object busy.
+        {"pL c rL N D D", "onleftdown onclick onleftup"},
+        {"pL c rL D D", "onleftdown onleftup"},
+        {"pL c N N", "onleftdown onclick"},
         // Presses while busy are ignored.
         {"pL pR pM D", "onleftdown"},
         // A double click runs onDoubleClick only where the object has it.

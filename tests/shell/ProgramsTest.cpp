@@ -145,7 +145,9 @@ TEST_F(Programs, DamagedContainersEndTheRuntime)
         std::string message;
     } cases[] = {
         {path("cut"), {}, "FATAL: The file is corrupt \n"},
-        {kBin + "/zembrio", {}, "FATAL: The file is corrupt \n"}, // the bare runtime carries no container
+        // The bare runtime carries no container: it says what it is for.
+        {kBin + "/zembrio", {}, "This program runs the project packed into it, and it has none.\n"
+                                "To run a project file, use: zembrio-run FILE\n"},
         {kBin + "/zembrio", {"1", path("bad.zkq")}, "FATAL: The file is corrupt \n"},
         {kBin + "/zembrio", {"1", path("newer.zkq")},
          "Plugin error: The file seems to need a newer version of Zembrio Logo Plugin than you already have\n"},
