@@ -17,6 +17,7 @@
 #include "shell/project/LanguageSwitch.h"
 #include "shell/project/ProjectLoader.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -100,8 +101,13 @@ tRunEnd runProjectFile(const tRunRequest& request)
         } catch (std::exception& error) {
             return report(error);
         }
-    } else if (int error = 0; !readWholeFile(path, bytes, error)) {
-        throw eFileProblem("cannot read " + given + ": " + std::strerror(error));
+    } else if (int error = 0; !readRegularFile(path, kProjectFileCap, bytes, error)) {
+        // A device or a pipe would be read until memory or patience runs out.
+        const std::string reason = error == ENODEV ? "it is not a regular file"
+                                   : error == EFBIG ? "it is larger than the " + std::to_string(kProjectFileCap >> 20) +
+                                                          " MB a project file may have"
+                                                    : std::strerror(error);
+        throw eFileProblem("cannot read " + given + ": " + reason);
     }
     try {
         // Read once here so that a damaged file is reported before a runtime starts.

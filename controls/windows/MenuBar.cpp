@@ -30,7 +30,10 @@ bool hasInstructions(tlogoobject* v)
     return v && !(v->IsList() && v->IsEmpty()) && !(v->IsWord() && v->PrintText().empty());
 }
 
-std::vector<tMenuItemSpec> readItems(tlogoobject* list, tMenuCommands& commands)
+// Deeper menus are no menus a person could open, and each level costs the GUI thread a widget.
+constexpr int kMaxMenuDepth = 32;
+
+std::vector<tMenuItemSpec> readItems(tlogoobject* list, tMenuCommands& commands, int depth = 1)
 {
     std::vector<tMenuItemSpec> out;
     for (tlogoobject* item : itemsOfList(list)) {
@@ -48,8 +51,12 @@ std::vector<tMenuItemSpec> readItems(tlogoobject* list, tMenuCommands& commands)
             spec.command = int(commands.instructions.size());
             commands.instructions.emplace_back(instructions);
         }
-        if (parts.size() > 2)
-            spec.submenu = readItems(parts[2], commands);
+        if (parts.size() > 2) {
+            // Named by its caption: the submenu itself may be nested far too deep to print.
+            if (depth == kMaxMenuDepth && parts[2]->IsList() && !parts[2]->IsEmpty())
+                throw eLogoException(erBadStructure, parts[0]);
+            spec.submenu = readItems(parts[2], commands, depth + 1);
+        }
         for (size_t i = 3; i < parts.size(); i += 2) {
             if (!parts[i]->IsWord())
                 throw eLogoException(erBadValue, parts[i]);

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -121,6 +122,9 @@ TEST_F(ZembrioRun, UsageAndFileProblemsAreOneLineAndStatusTwo)
 {
     const std::string file = project("p.zbt", "print 1\n");
     std::filesystem::create_directories(dir / "folder.zbt");
+    // A pipe nobody writes to would block the read for ever; a file past the cap would fill the memory.
+    ASSERT_EQ(::mkfifo(path("pipe.zbt").c_str(), 0600), 0);
+    std::filesystem::resize_file(project("huge.zbt", ""), (256u << 20) + 1);
     const struct {
         const char* what;
         std::vector<std::string> args;
@@ -134,6 +138,9 @@ TEST_F(ZembrioRun, UsageAndFileProblemsAreOneLineAndStatusTwo)
         {"no file", {}, "zembrio-run: no file to run"},
         {"missing file", {path("nothing.zbt")}, "zembrio-run: cannot read"},
         {"a folder as the project", {path("folder.zbt")}, "zembrio-run: cannot read"},
+        {"a device", {"/dev/zero"}, "zembrio-run: cannot read /dev/zero: it is not a regular file"},
+        {"a named pipe", {path("pipe.zbt")}, "zembrio-run: cannot read"},
+        {"a file past the cap", {path("huge.zbt")}, "zembrio-run: cannot read"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -144,6 +151,8 @@ TEST_F(ZembrioRun, UsageAndFileProblemsAreOneLineAndStatusTwo)
     }
     // A file problem is one line.
     EXPECT_EQ(run({path("folder.zbt")}).err, "zembrio-run: cannot read " + path("folder.zbt") + ": Is a directory\n");
+    EXPECT_EQ(run({path("huge.zbt")}).err,
+              "zembrio-run: cannot read " + path("huge.zbt") + ": it is larger than the 256 MB a project file may have\n");
 }
 
 TEST_F(ZembrioRun, HelpNamesTheExitStatuses)
