@@ -83,6 +83,9 @@ TEST_F(WindowsTest, PagesMadeOutsideWindowsAreShownCentredInTheMainWindow)
     EXPECT_EQ(main->form()->pageArea()->contentsRect().size(), QSize(796, 499));
     const QRect area = main->form()->pageArea()->contentsRect();
     EXPECT_EQ(s1->pos(), area.topLeft() + QPoint((796 - 300) / 2, (499 - 200) / 2));
+    // The user cannot shrink it until the page is cut away.
+    main->form()->resize(200, 100);
+    EXPECT_EQ(main->form()->pageArea()->contentsRect().size(), QSize(796, 499));
     ASSERT_EQ(w.run("ask \"window1 [showpage \"p1]").error, std::nullopt);
     EXPECT_FALSE(s1->isHidden());
     EXPECT_TRUE(s2->isHidden());
