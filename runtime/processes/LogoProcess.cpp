@@ -156,13 +156,22 @@ void tLogoprocess::threadMain()
         releaseValues();
     }
     tCurrentLogoProcess = nullptr;
-    // The completion runs in the GUI thread, which may itself be waiting for the lock (the runtime's
-    // tear-down once the last process is gone): the lock goes first. The process leaves the registry
-    // only after its completion, so nobody who waits for the registry to empty sees it gone before.
-    globalLock().leave();
-    if (completion)
-        runInGuiThread(completion);
-    processRegistry().remove(this);
+    if (guiThreadAdopted()) {
+        // The completion runs in the GUI thread, which may itself be waiting for the lock (the runtime's
+        // tear-down once the last process is gone): the lock goes first. The process leaves the registry
+        // only after its completion, so nobody who waits for the registry to empty sees it gone before.
+        globalLock().leave();
+        if (completion)
+            runInGuiThread(completion);
+        processRegistry().remove(this);
+    } else {
+        // Without a GUI thread the completion runs here, and the lock keeps it apart from the other
+        // threads' window work as the GUI thread would.
+        processRegistry().remove(this);
+        if (completion)
+            completion();
+        globalLock().leave();
+    }
     m_finished.store(true);
     m_finishedEvent.signal();
 }
