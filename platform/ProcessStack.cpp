@@ -2,8 +2,10 @@
 
 #include <pthread.h>
 
+#include <cerrno>
 #include <exception>
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 namespace zembrio {
@@ -26,6 +28,14 @@ void* runJob(void* data)
     return nullptr;
 }
 
+// No room for the thread's stack is running out of memory (the address space under "ulimit -v", say).
+[[noreturn]] void threadNotStarted(int rc)
+{
+    if (rc == EAGAIN || rc == ENOMEM)
+        throw std::bad_alloc();
+    throw std::runtime_error("cannot start a thread for Logo");
+}
+
 } // namespace
 
 void runOnProcessStack(const std::function<void()>& fn)
@@ -38,7 +48,7 @@ void runOnProcessStack(const std::function<void()>& fn)
     const int rc = pthread_create(&thread, &attr, runJob, &job);
     pthread_attr_destroy(&attr);
     if (rc != 0)
-        throw std::runtime_error("cannot start a thread for Logo");
+        threadNotStarted(rc);
     pthread_join(thread, nullptr);
     if (job.error)
         std::rethrow_exception(job.error);
@@ -66,7 +76,7 @@ tThreadHandle startProcessThread(std::function<void()> fn)
     pthread_attr_destroy(&attr);
     if (rc != 0) {
         delete owned;
-        throw std::runtime_error("cannot start a thread for Logo");
+        threadNotStarted(rc);
     }
     return static_cast<tThreadHandle>(thread);
 }

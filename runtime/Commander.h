@@ -31,6 +31,13 @@ struct tErrorReport {
 };
 tErrorReport describeError(std::exception& error);
 
+// Running out of memory is reported without allocating anything: the report (caption and text of the
+// dictionary in force, as the message dialog would show them) is prepared whenever a dictionary is
+// installed, into storage that exists from the start; until then it is the English text.
+void prepareOutOfMemoryReport();
+// Writes the prepared report to standard error. Allocates nothing, never throws.
+void reportOutOfMemory() noexcept;
+
 // The one default commander, made at start-up.
 tdefaultcommander& defaultCommander();
 

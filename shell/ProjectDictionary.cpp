@@ -6,6 +6,7 @@
 #include "core/values/TextParts.h"
 #include "core/values/ValueSettings.h"
 #include "platform/MessageDialog.h"
+#include "runtime/Commander.h"
 #include "shell/ApplicationDictionary.h"
 #include "shell/Resources.h"
 #include "shell/StartMode.h"
@@ -118,6 +119,7 @@ bool isPlainLanguageName(std::string_view name)
 void installApplicationTexts()
 {
     setDictionary(&gInstalled);
+    prepareOutOfMemoryReport();
 }
 
 void installProjectDictionary(std::shared_ptr<const TDTables> tables, std::string_view language)
@@ -141,6 +143,7 @@ void installProjectDictionary(std::shared_ptr<const TDTables> tables, std::strin
         gState = std::move(state);
     }
     setDictionary(&gInstalled);
+    prepareOutOfMemoryReport();
     for (auto listener : gListeners)
         listener();
 }

@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <initializer_list>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,6 +99,14 @@ public:
 };
 
 // Ends a process. Mode 0: a stop request from outside; mode 1: the process stops itself.
+// The out-of-memory error: a std::bad_alloc, so that a budget that says no and an allocation that fails
+// anywhere are one error, reported with the preallocated "not enough memory" text (runtime/Commander.h).
+// Making and throwing it allocates nothing beyond the exception object itself.
+class eOutOfMemory : public std::bad_alloc {
+public:
+    const char* what() const noexcept override { return "There is not enough memory to go on"; }
+};
+
 class eTerminateException : public std::exception {
 public:
     explicit eTerminateException(uint8_t mode) : mode(mode) {}

@@ -5,6 +5,7 @@
 #include "core/values/LogoRandom.h"
 #include "core/values/LogoValues.h"
 #include "core/values/ValuePools.h"
+#include "graphics/images/ImageMemory.h"
 #include "runtime/words/DrawingCommands.h"
 
 #include <QFont>
@@ -719,6 +720,7 @@ void tDrawingList::place(double x, double y, double heading, double sx, double s
     if (m_placedCurrent && x == m_x && y == m_y && heading == m_heading && sx == m_sx && sy == m_sy)
         return;
     m_placedCurrent = false;
+    m_picture = nullptr;
     m_placed.clear();
     double s, c;
     sinCos(heading, s, c);
@@ -894,15 +896,15 @@ tPictureRef tDrawingList::picture() const
     const QRect r = m_bounds.isNull() ? QRect(0, 0, 1, 1) : m_bounds;
     if (!withinPixelBudget(r.width(), r.height()))
         throw eLogoException(erBadValue, makeInt(r.width()));
-    QImage drawn(r.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage drawn = newImage(r.width(), r.height(), QImage::Format_ARGB32_Premultiplied);
     drawn.fill(Qt::transparent);
     if (!m_bounds.isNull()) {
         QPainter painter(&drawn);
         painter.translate(-r.topLeft());
         drawLocked(painter);
     }
-    QImage image(r.size(), QImage::Format_RGB32);
-    QImage mask(r.size(), QImage::Format_Mono);
+    QImage image = newImage(r.width(), r.height(), QImage::Format_RGB32);
+    QImage mask = newImage(r.width(), r.height(), QImage::Format_Mono);
     mask.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     mask.fill(0);
     for (int yy = 0; yy < r.height(); ++yy) {
@@ -917,6 +919,36 @@ tPictureRef tDrawingList::picture() const
         }
     }
     return std::make_shared<tLogoPicture>(image, mask, m_hotspot.x(), m_hotspot.y());
+}
+
+tPictureRef tDrawingList::pictureAt(double heading, double sx, double sy)
+{
+    std::lock_guard guard(m_lock);
+    place(0, 0, heading, sx, sy);
+    if (!m_picture)
+        m_picture = picture();
+    return m_picture;
+}
+
+std::shared_ptr<tDrawingList> sharedShape(tlogoobject* list)
+{
+    static std::mutex lock;
+    static std::unordered_map<const tlogoobject*, std::weak_ptr<tDrawingList>> shapes;
+    {
+        std::lock_guard guard(lock);
+        auto found = shapes.find(list);
+        if (found != shapes.end())
+            if (std::shared_ptr<tDrawingList> shape = found->second.lock())
+                return shape;
+    }
+    // Compiled outside the table's lock: a long list keeps nobody else from their shapes. The entry holds
+    // no reference: the list stays alive through the compiled shape, and a key whose shape has gone may
+    // be a new list at the same address, which compiles anew.
+    auto shape = std::make_shared<tDrawingList>(list);
+    std::lock_guard guard(lock);
+    std::erase_if(shapes, [](const auto& entry) { return entry.second.expired(); });
+    shapes[list] = shape;
+    return shape;
 }
 
 QRect tDrawingList::bounds() const

@@ -12,6 +12,7 @@
 #include <QRect>
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -100,6 +101,10 @@ public:
     // The placed drawing as a picture whose transparent pixels are those it does not cover; the hotspot is
     // the list's origin. erBadValue when the drawing is larger than a picture may be.
     tPictureRef picture() const;
+    // place(0, 0, heading, sx, sy) and picture() in one step under the list's lock, so that turtles
+    // sharing the list (sharedShape) never see each other's placement; the picture of the last
+    // placement is kept, and the same placement gives it again.
+    tPictureRef pictureAt(double heading, double sx, double sy);
 
     QRect bounds() const;
     QPoint hotspot() const; // the origin's offset inside the bounds
@@ -120,7 +125,12 @@ private:
     double m_x = 0, m_y = 0, m_heading = 0, m_sx = 1, m_sy = 1;
     QRect m_bounds;
     QPoint m_hotspot;
+    tPictureRef m_picture; // pictureAt's, for the current placement
 };
+
+// A turtle shape: the list compiled once for every turtle that shows that same list, as long as one
+// does (a list is a value that never changes). Errors as the constructor's.
+std::shared_ptr<tDrawingList> sharedShape(tlogoobject* list);
 
 // Catmull-Rom smoothing through the points (closed when the last equals the first): hundredths, no
 // repeated neighbours; fewer than two points give none.

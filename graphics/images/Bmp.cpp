@@ -1,6 +1,7 @@
 #include "graphics/images/Bmp.h"
 
 #include "core/errors/LogoException.h"
+#include "graphics/images/ImageMemory.h"
 #include "graphics/images/Picture.h"
 
 #include <algorithm>
@@ -218,9 +219,8 @@ QImage readBmp(std::span<const uint8_t> f)
     const auto data = f.subspan(start);
     const int w = static_cast<int>(h.width), ht = static_cast<int>(h.height);
     const bool indexed = h.bits <= 8;
-    QImage out(w, ht, indexed ? QImage::Format_Indexed8 : QImage::Format_RGB32);
-    if (out.isNull())
-        damaged(); // no memory for it
+    chargeDecodedPixels(w, ht);
+    QImage out = newImage(w, ht, indexed ? QImage::Format_Indexed8 : QImage::Format_RGB32);
     if (indexed) {
         QList<QRgb> table(h.palette.begin(), h.palette.end());
         out.setColorTable(table);

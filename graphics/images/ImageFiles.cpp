@@ -2,6 +2,7 @@
 
 #include "core/errors/LogoException.h"
 #include "graphics/images/Bmp.h"
+#include "graphics/images/ImageMemory.h"
 #include "graphics/lgf/ImageChunks.h"
 
 #include <QBuffer>
@@ -70,10 +71,22 @@ QImage readJpeg(std::span<const uint8_t> bytes)
         delete image;
         damaged("JPEG");
     }
+    try {
+        chargeDecodedPixels(info.image_width, info.image_height);
+    } catch (...) {
+        jpeg_destroy_decompress(&info);
+        delete image;
+        throw;
+    }
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
     *image = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height), QImage::Format_RGB888);
-    if (image->isNull() || info.output_components != 3)
+    if (image->isNull()) {
+        jpeg_destroy_decompress(&info);
+        delete image;
+        throw eOutOfMemory();
+    }
+    if (info.output_components != 3)
         std::longjmp(error.back, 1);
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = image->scanLine(static_cast<int>(info.output_scanline));
@@ -107,12 +120,19 @@ tReadFrames readWithQt(std::span<const uint8_t> bytes, const char* format)
             if (next >= reader.imageCount() || !reader.jumpToImage(next))
                 break;
         }
+        // Each frame is as large as the animation's canvas: counted before it is decoded.
+        const QSize next = reader.size();
+        if (next.isValid()) {
+            if (pixels + int64_t(next.width()) * next.height() > pixelBudget())
+                break; // the whole animation counts against one picture's budget
+            chargeDecodedPixels(next.width(), next.height());
+        }
         QImage frame;
         if (!reader.read(&frame) || frame.isNull())
             break;
         pixels += int64_t(frame.width()) * frame.height();
         if (pixels > pixelBudget())
-            break; // the whole animation counts against one picture's budget
+            break;
         out.delays.push_back(reader.nextImageDelay());
         out.frames.push_back(std::move(frame));
     }
@@ -124,7 +144,8 @@ QImage maskFromAlpha(const QImage& image)
     if (!image.hasAlphaChannel())
         return {};
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    QImage mask(argb.size(), QImage::Format_Mono);
+    requireImage(argb);
+    QImage mask = newImage(argb.width(), argb.height(), QImage::Format_Mono);
     mask.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     mask.fill(0);
     bool any = false;
@@ -147,6 +168,7 @@ tRef<tLogoImage> singlePictureImage(const QImage& image, const QImage& mask)
 
 tRef<tLogoImage> imageFromBytes(std::span<const uint8_t> bytes, std::string_view extension, int k, bool firstOnly)
 {
+    tDecodeScope file; // every picture of the file counts against one budget
     const std::string ext = lowerAscii(extension);
     if (ext == ".lgf" || ext == ".lgw") {
         tRef<tLogoImage> image = readImageAt(bytes, k, firstOnly);

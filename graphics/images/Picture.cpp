@@ -1,6 +1,7 @@
 #include "graphics/images/Picture.h"
 
 #include "core/errors/LogoException.h"
+#include "graphics/images/ImageMemory.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,7 +15,7 @@ namespace {
 
 QImage monoMask(int w, int h)
 {
-    QImage mask(w, h, QImage::Format_Mono);
+    QImage mask = newImage(w, h, QImage::Format_Mono);
     mask.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     mask.fill(0);
     return mask;
@@ -23,6 +24,7 @@ QImage monoMask(int w, int h)
 QImage makeSprite(const QImage& image, const QImage& mask)
 {
     QImage sprite(image.size(), QImage::Format_ARGB32_Premultiplied);
+    requireImage(sprite);
     const int w = image.width();
     for (int y = 0; y < image.height(); ++y) {
         const auto* src = reinterpret_cast<const QRgb*>(image.constScanLine(y));
@@ -59,15 +61,27 @@ bool withinPixelBudget(int64_t width, int64_t height)
 }
 
 tLogoPicture::tLogoPicture(QImage image, QImage mask, int hotX, int hotY, int delay)
-    : m_image(image.convertToFormat(QImage::Format_RGB32)), m_hotX(hotX), m_hotY(hotY), m_delay(delay)
+    : m_hotX(hotX), m_hotY(hotY), m_delay(delay)
 {
-    if (!mask.isNull() && mask.size() == m_image.size()) {
+    const bool masked = !mask.isNull() && mask.size() == image.size();
+    // Counted before the conversions below allocate: the picture's own RGB32 pixels, and with a mask
+    // the mask and the sprite.
+    const int w = image.width(), h = image.height();
+    int64_t bytes = imageBytes(w, h, QImage::Format_RGB32);
+    if (masked)
+        bytes += imageBytes(w, h, QImage::Format_Mono) + imageBytes(w, h, QImage::Format_ARGB32_Premultiplied);
+    m_charge = std::make_shared<tImageCharge>(bytes);
+    m_image = image.convertToFormat(QImage::Format_RGB32);
+    if (!image.isNull())
+        requireImage(m_image);
+    if (masked) {
         if (mask.format() == QImage::Format_Mono && mask.colorCount() == 2 && mask.color(1) == qRgb(255, 255, 255)
             && mask.color(0) == qRgb(0, 0, 0))
             m_mask = mask;
         else // anything else: light pixels are the transparent ones
             m_mask = mask.convertToFormat(QImage::Format_Mono, {qRgb(0, 0, 0), qRgb(255, 255, 255)},
                                           Qt::ThresholdDither);
+        requireImage(m_mask);
     }
     // An opaque picture is its own sprite: RGB32 keeps every alpha bit set.
     m_sprite = m_mask.isNull() ? m_image : makeSprite(m_image, m_mask);
@@ -137,7 +151,7 @@ tPictureRef scaledPicture(const tLogoPicture& picture, int w, int h)
     w = std::max(w, 1);
     h = std::max(h, 1);
     const int sw = std::max(picture.width(), 1), sh = std::max(picture.height(), 1);
-    QImage image(w, h, QImage::Format_RGB32);
+    QImage image = newImage(w, h, QImage::Format_RGB32);
     QImage mask = picture.hasMask() ? monoMask(w, h) : QImage();
     for (int y = 0; y < h; ++y) {
         const int sy = std::min(static_cast<int>(int64_t(y) * sh / h), sh - 1);
@@ -191,7 +205,7 @@ tPictureRef rotatedPicture(const tLogoPicture& picture, double degrees)
     }
     const int nw = std::max(1, static_cast<int>(std::ceil(maxX - minX - 1e-9)));
     const int nh = std::max(1, static_cast<int>(std::ceil(maxY - minY - 1e-9)));
-    QImage image(nw, nh, QImage::Format_RGB32);
+    QImage image = newImage(nw, nh, QImage::Format_RGB32);
     image.fill(0);
     QImage mask = monoMask(nw, nh);
     for (int y = 0; y < nh; ++y)
@@ -213,6 +227,11 @@ tPictureRef rotatedPicture(const tLogoPicture& picture, double degrees)
 tPictureRef tintedPicture(const tLogoPicture& picture, uint32_t rgb)
 {
     QImage image = picture.image();
+    if (!image.isNull()) {
+        checkImageMemory(image.sizeInBytes());
+        image.detach();
+        requireImage(image);
+    }
     const int tr = (rgb >> 16) & 0xFF, tg = (rgb >> 8) & 0xFF, tb = rgb & 0xFF;
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));

@@ -10,6 +10,8 @@
 
 namespace zembrio {
 
+class tImageCharge;
+
 // Pixel budget of one picture read from outside data (4096 x 4096): a header can claim any size, so every
 // reader checks its width times height against this before it allocates.
 inline constexpr int64_t kPixelBudget = int64_t(1) << 24;
@@ -46,6 +48,9 @@ private:
     QImage m_image;  // RGB32
     QImage m_mask;   // Mono, 1 = transparent; null when the picture is opaque
     QImage m_sprite; // ARGB32 premultiplied; the image itself (sharing its pixels) when there is no mask
+    // The pixels' share of the image memory budget (graphics/images/ImageMemory.h), shared by the copies
+    // that share the pixels (withHotspot, withDelay).
+    std::shared_ptr<const tImageCharge> m_charge;
     int m_hotX, m_hotY, m_delay;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/errors/LogoException.h"
 #include "graphics/images/Bmp.h"
+#include "graphics/images/ImageMemory.h"
 #include "shell/lgf/LgfChunks.h"
 
 #include <cmath>
@@ -107,7 +108,9 @@ void appendTopChunk(std::vector<uint8_t>& file, std::string_view plainTag, std::
 
 QImage maskFromBmp(const QImage& bmp)
 {
-    QImage mask(bmp.size(), QImage::Format_Mono);
+    if (bmp.isNull())
+        return {};
+    QImage mask = newImage(bmp.width(), bmp.height(), QImage::Format_Mono);
     mask.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     mask.fill(0);
     for (int y = 0; y < bmp.height(); ++y)
@@ -122,6 +125,7 @@ QImage maskFromBmp(const QImage& bmp)
 
 tRef<tLogoImage> readImageBody(std::span<const uint8_t> body, bool firstOnly)
 {
+    tDecodeScope scope; // every picture of the image counts against one budget
     tByteReader r(body);
     tRef<tLogoImage> image(new tLogoImage);
     image->zeroAngle = r.readDouble();
@@ -152,6 +156,7 @@ tRef<tLogoImage> readImageChunk(const tChunk& chunk, bool firstOnly)
 
 std::vector<tRef<tLogoImage>> readImages(std::span<const uint8_t> file, int count, bool firstOnly)
 {
+    tDecodeScope whole; // and every image of the file against another
     lgf::checkMagic(file, lgf::tPurpose::graphicFile);
     std::vector<tRef<tLogoImage>> images;
     for (const tChunk& chunk : lgf::topChunks(file)) {

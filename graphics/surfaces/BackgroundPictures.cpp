@@ -9,6 +9,7 @@
 #include "core/values/ValuePools.h"
 #include "graphics/drawing/DrawingList.h"
 #include "graphics/images/ImageFiles.h"
+#include "graphics/images/ImageMemory.h"
 #include "graphics/surfaces/Pages.h"
 #include "graphics/surfaces/SurfaceInputs.h"
 #include "graphics/surfaces/SurfaceUndo.h"
@@ -140,7 +141,7 @@ tRef<tLogoImage> takePicture(tSurface& surface, tPixelRect r, bool opaque, bool 
     if (!opaque) {
         // The background colour is what shows through.
         const QRgb clear = colourToPixel(surface.bgColour.load());
-        mask = QImage(image.size(), QImage::Format_Mono);
+        mask = newImage(image.width(), image.height(), QImage::Format_Mono);
         mask.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
         mask.fill(0);
         for (int y = 0; y < image.height(); ++y) {

@@ -67,10 +67,15 @@ void surfaceMade(tSurfaceOwner* owner)
         made(owner);
 }
 
-void surfaceGone(tSurfaceOwner* owner)
+// Called by destructors: a window that cannot be told (no memory left for the hand-over) keeps its
+// screen, which holds the surface alive, rather than ending the program.
+void surfaceGone(tSurfaceOwner* owner) noexcept
 {
-    if (auto gone = surfaceWindowHooks().gone)
-        gone(owner);
+    try {
+        if (auto gone = surfaceWindowHooks().gone)
+            gone(owner);
+    } catch (const std::exception&) {
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "graphics/surfaces/Surface.h"
 
+#include "graphics/images/ImageMemory.h"
+
 #include "graphics/surfaces/ObjectList.h"
 
 #include <QPainter>
@@ -107,9 +109,11 @@ tColour pixelToColour(uint32_t pixel)
 }
 
 tSurface::tSurface(int width, int height)
-    : m_image(width, height, QImage::Format_RGB32), m_width(width), m_height(height), m_originX(width / 2),
-      m_originY(height / 2), m_objects(std::make_shared<tObjectList>(*this))
+    : m_charge(imageBytes(width, height, QImage::Format_RGB32)), m_image(width, height, QImage::Format_RGB32),
+      m_width(width), m_height(height), m_originX(width / 2), m_originY(height / 2),
+      m_objects(std::make_shared<tObjectList>(*this))
 {
+    requireImage(m_image); // counted above, before it was allocated
     m_image.fill(colourToPixel(bgColour.load()));
 }
 
@@ -189,7 +193,10 @@ void tSurface::clean()
 
 void tSurface::resize(int width, int height)
 {
+    // The new bitmap is counted beside the old one until they change places.
+    tImageCharge charge(imageBytes(width, height, QImage::Format_RGB32));
     QImage fresh(width, height, QImage::Format_RGB32);
+    requireImage(fresh);
     fresh.fill(colourToPixel(bgColour.load()));
     {
         std::lock_guard lock(m_canvas);
@@ -197,6 +204,7 @@ void tSurface::resize(int width, int height)
         p.drawImage(0, 0, m_image);
         p.end();
         m_image.swap(fresh);
+        m_charge = std::move(charge);
         m_width = width;
         m_height = height;
         touched({0, 0, width, height});
@@ -427,7 +435,7 @@ void tSurface::exchange(QImage& other)
 {
     std::lock_guard lock(m_canvas);
     if (other.size() != m_image.size() || other.format() != m_image.format()) {
-        QImage fitted(m_image.size(), QImage::Format_RGB32);
+        QImage fitted = newImage(m_image.width(), m_image.height(), QImage::Format_RGB32);
         fitted.fill(colourToPixel(bgColour.load()));
         QPainter p(&fitted);
         p.drawImage(0, 0, other);
@@ -441,13 +449,20 @@ void tSurface::exchange(QImage& other)
 QImage tSurface::copy()
 {
     std::lock_guard lock(m_canvas);
-    return m_image.copy();
+    checkImageMemory(m_image.sizeInBytes());
+    QImage out = m_image.copy();
+    requireImage(out);
+    return out;
 }
 
 QImage tSurface::copy(tPixelRect r)
 {
     std::lock_guard lock(m_canvas);
-    return m_image.copy(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    checkImageMemory(imageBytes(r.right - r.left, r.bottom - r.top, QImage::Format_RGB32));
+    QImage out = m_image.copy(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    if (!r.empty())
+        requireImage(out);
+    return out;
 }
 
 } // namespace zembrio

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/primitives/Colours.h"
+#include "graphics/images/ImageMemory.h"
 #include "graphics/surfaces/SurfaceMouse.h"
 
 #include <QImage>
@@ -115,6 +116,7 @@ private:
     void fillRect(tPixelRect r, uint32_t argb);
 
     std::mutex m_canvas;
+    tImageCharge m_charge; // the bitmap's share of the image memory budget
     QImage m_image;
     std::atomic<int> m_width, m_height;
     std::atomic<int> m_originX, m_originY;

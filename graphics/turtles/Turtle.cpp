@@ -6,6 +6,7 @@
 #include "core/process/ProcessState.h"
 #include "graphics/drawing/DrawingList.h"
 #include "graphics/images/DefaultShapes.h"
+#include "graphics/images/ImageMemory.h"
 #include "graphics/images/LogoImage.h"
 #include "graphics/surfaces/Pages.h"
 #include "runtime/events/EventProcesses.h"
@@ -141,9 +142,9 @@ void tLogoTurtleParams::setShapeImage(tRef<tLogoImage> image)
     refresh();
 }
 
-void tLogoTurtleParams::setShapeList(tlogoobject* list)
+void tLogoTurtleParams::setShapeList(std::shared_ptr<tDrawingList> list)
 {
-    m_list = std::make_unique<tDrawingList>(list);
+    m_list = std::move(list);
     m_image = tRef<tLogoImage>();
     m_pictureIndex = 0;
     refresh();
@@ -154,9 +155,8 @@ void tLogoTurtleParams::refresh()
     const tPixelRect old = m_bounds;
     tPictureRef picture;
     if (m_list) {
-        m_list->place(0, 0, frameMode ? 0 : heading, scaleX, scaleY);
         try {
-            picture = m_list->picture();
+            picture = m_list->pictureAt(frameMode ? 0 : heading, scaleX, scaleY);
         } catch (const eLogoException&) {
             picture = nullptr; // larger than a picture may be: nothing to show
         }
@@ -238,7 +238,11 @@ void tLogoTurtleParams::advance()
         ++m_pictureIndex;
     else if (image.loop)
         m_pictureIndex = 0;
-    refresh();
+    try {
+        refresh();
+    } catch (const std::bad_alloc&) {
+        // No memory for the next picture (a scaled one): the animation stays where it is.
+    }
 }
 
 bool tLogoTurtleParams::hitTest(int hx, int hy) const
@@ -437,7 +441,7 @@ void tLogoTurtleParams::drawSegment(QImage& image, const tSegment& segment, tPix
                std::min(box.bottom, clip.bottom)};
         if (box.empty())
             return;
-        QImage mask(box.right - box.left, box.bottom - box.top, QImage::Format_Alpha8);
+        QImage mask = newImage(box.right - box.left, box.bottom - box.top, QImage::Format_Alpha8);
         mask.fill(0);
         {
             QPainter p(&mask);

@@ -110,7 +110,7 @@ public:
     // The shape: an image (frames by heading or chosen) or a drawing list; nullptr image and list for the
     // default shape. Recomputes the shown picture and the bounds.
     void setShapeImage(tRef<tLogoImage> image);
-    void setShapeList(tlogoobject* list);
+    void setShapeList(std::shared_ptr<tDrawingList> list);
     const tLogoImage* shapeImage() const { return m_image.get(); }
     bool listShape() const { return m_list != nullptr; }
     // The picture shown now (scaled, turned, recoloured), or nullptr.
@@ -152,7 +152,7 @@ private:
     bool m_shown = false;
     tPixelRect m_bounds;
     tRef<tLogoImage> m_image;              // nullptr with m_list: the default shape
-    std::unique_ptr<tDrawingList> m_list;
+    std::shared_ptr<tDrawingList> m_list; // shared by the turtles that show the same list
     int m_pictureIndex = 0;
     tPictureRef m_picture;
     mutable std::mutex m_mouseLock;

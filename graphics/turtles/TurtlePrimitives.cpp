@@ -17,6 +17,7 @@
 #include "graphics/drawing/DrawingList.h"
 #include "graphics/images/DefaultShapes.h"
 #include "graphics/images/ImageFiles.h"
+#include "graphics/images/ImageMemory.h"
 #include "graphics/images/LogoImage.h"
 #include "graphics/surfaces/BackgroundPictures.h"
 #include "graphics/surfaces/Pages.h"
@@ -740,12 +741,11 @@ void setShape(tmultiobject* o, tlogoobject* v)
 {
     tTurtle& t = turtleOf(o);
     tRef<tLogoImage> image;
-    bool list = false;
+    std::shared_ptr<tDrawingList> list;
     if (tLogoImage* i = imageCast(v)) {
         image = tRef<tLogoImage>(i);
     } else if (v->IsList() && !v->IsEmpty()) {
-        list = true;
-        tDrawingList check(v); // a bad list fails here, before anything changes
+        list = sharedShape(v); // a bad list fails here, before anything changes
     } else if (v->IsNumber()) {
         // An image number of the load in progress, as a saved project writes a shape; the default turtle
         // outside a load and for numbers it does not have.
@@ -761,7 +761,7 @@ void setShape(tmultiobject* o, tlogoobject* v)
     {
         tLocked l(t);
         if (list)
-            l.r.setShapeList(v);
+            l.r.setShapeList(std::move(list));
         else
             l.r.setShapeImage(image);
         l.r.frameMode = image ? !image->turnWithHeading : false;
@@ -1401,7 +1401,7 @@ tlogoobject* getImage(tArgs& a)
     const QRect part = want.intersected(bg.rect());
     if (part.isEmpty())
         return new tLogoImage();
-    QImage copy(want.size(), QImage::Format_RGB32);
+    QImage copy = newImage(want.width(), want.height(), QImage::Format_RGB32);
     const uint32_t bgPixel = colourToPixel(l.s->bgColour.load());
     copy.fill(bgPixel);
     {
@@ -1411,7 +1411,7 @@ tlogoobject* getImage(tArgs& a)
     QImage mask;
     if (!(imode & 1)) {
         // Transparent copy: the background colour lets through what lies under the picture later.
-        mask = QImage(copy.size(), QImage::Format_Mono);
+        mask = newImage(copy.width(), copy.height(), QImage::Format_Mono);
         mask.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
         mask.fill(0);
         for (int yy = 0; yy < copy.height(); ++yy) {

@@ -7,6 +7,7 @@
 #include "core/values/LogoValues.h"
 #include "core/values/ValuePools.h"
 #include "core/values/ValueSettings.h"
+#include "runtime/Commander.h"
 #include "runtime/PrimitiveFamily.h"
 
 #include <algorithm>
@@ -96,7 +97,8 @@ tlogoobject* catchTag(tArgs& a)
     } catch (std::exception& other) {
         if (!isErrorTag(tag))
             throw;
-        remember(ps.lastError, 0, other.what(), {}, {});
+        // Running out of memory reads as the report would show it, not as a library's class name.
+        remember(ps.lastError, 0, describeError(other).text, {}, {});
         recover();
     }
     return nullptr;

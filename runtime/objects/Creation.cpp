@@ -165,8 +165,14 @@ struct tHalfMade {
     bool done = false;
     ~tHalfMade()
     {
-        if (!done && object)
+        if (done || !object)
+            return;
+        // Unwinding already carries an error (running out of memory, say): taking the half-made object
+        // down must not throw another.
+        try {
             destroyObject(object.get(), false);
+        } catch (const std::exception&) {
+        }
     }
 };
 

@@ -156,20 +156,27 @@ void tLogoprocess::threadMain()
         releaseValues();
     }
     tCurrentLogoProcess = nullptr;
+    // The hand-over itself may fail (no memory for it): the process ends all the same.
+    auto complete = [this](bool handOver) {
+        if (!completion)
+            return;
+        try {
+            handOver ? runInGuiThread(completion) : completion();
+        } catch (const std::exception&) {
+        }
+    };
     if (guiThreadAdopted()) {
         // The completion runs in the GUI thread, which may itself be waiting for the lock (the runtime's
         // tear-down once the last process is gone): the lock goes first. The process leaves the registry
         // only after its completion, so nobody who waits for the registry to empty sees it gone before.
         globalLock().leave();
-        if (completion)
-            runInGuiThread(completion);
+        complete(true);
         processRegistry().remove(this);
     } else {
         // Without a GUI thread the completion runs here, and the lock keeps it apart from the other
         // threads' window work as the GUI thread would.
         processRegistry().remove(this);
-        if (completion)
-            completion();
+        complete(false);
         globalLock().leave();
     }
     m_finished.store(true);
@@ -188,20 +195,29 @@ void tLogoprocess::runBodyReportingErrors()
         reportError(error);
         m_state.requestStop();
     }
+    // Unwinding freed what the failed work held, so a process that ran out of memory ends as any other.
     m_state.stack.DropTo(height);
     AbandonTailCall(m_state);
 }
 
-void tLogoprocess::reportError(std::exception& error)
+void tLogoprocess::reportError(std::exception& error) noexcept
 {
-    // Completed, not overwritten: an error a procedure placed keeps its procedure and line.
-    if (auto* e = dynamic_cast<eLogoException*>(&error)) {
-        if (e->processKind == ipNone)
-            e->processKind = m_kind;
-        if (e->procedureName.empty())
-            e->procedureName = m_name;
+    // Reporting never throws out of the process's handler: a report that runs out of memory itself
+    // (formatting, the dialog) becomes the out-of-memory report, which needs no memory.
+    try {
+        // Completed, not overwritten: an error a procedure placed keeps its procedure and line.
+        if (auto* e = dynamic_cast<eLogoException*>(&error)) {
+            if (e->processKind == ipNone)
+                e->processKind = m_kind;
+            if (e->procedureName.empty())
+                e->procedureName = m_name;
+        }
+        (commander ? *commander : defaultCommander()).ReportError(error);
+    } catch (const std::bad_alloc&) {
+        reportOutOfMemory();
+    } catch (...) {
+        // Nothing else can be shown; the listener still hears of the error.
     }
-    (commander ? *commander : defaultCommander()).ReportError(error);
     if (auto listener = gErrorListener.load())
         listener();
 }

@@ -65,7 +65,7 @@ protected:
 private:
     void threadMain();
     void runBodyReportingErrors();
-    void reportError(std::exception& error);
+    void reportError(std::exception& error) noexcept;
 
     const tInprocType m_kind;
     const std::string m_name;

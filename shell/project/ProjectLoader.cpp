@@ -244,8 +244,12 @@ void cleanAndLoad(tProcessState& ps, const std::string& name, uint32_t loadOptio
         }
         ~tNotice()
         {
-            if (gLoadNotice)
-                gLoadNotice(false, {});
+            // Also while an error unwinds (running out of memory, say): hiding the notice must not throw.
+            try {
+                if (gLoadNotice)
+                    gLoadNotice(false, {});
+            } catch (const std::exception&) {
+            }
         }
     } notice(!name.empty());
     tMainLogoObject* main = mainObject();

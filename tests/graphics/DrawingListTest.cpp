@@ -550,4 +550,32 @@ TEST(PointLists, SplineToPointsAndToVectors)
     }
 }
 
+TEST_F(DrawingListTest, TurtlesShowingTheSameListShareItsCompiledShape)
+{
+    // The case: a shape of 4 million points compiled again for every turtle (95 MB each).
+    const tValue shape = list("[repeat 4 [fd 10 rt 90]]");
+    std::shared_ptr<tDrawingList> one = sharedShape(shape.get());
+    std::shared_ptr<tDrawingList> two = sharedShape(shape.get());
+    EXPECT_EQ(one.get(), two.get());
+    // Another list, though it reads the same, is another shape.
+    const tValue other = list("[repeat 4 [fd 10 rt 90]]");
+    EXPECT_NE(sharedShape(other.get()).get(), one.get());
+    // The same placement gives the same picture; another heading another one, whole.
+    const tPictureRef upright = one->pictureAt(0, 1, 1);
+    EXPECT_EQ(two->pictureAt(0, 1, 1).get(), upright.get());
+    const tPictureRef turned = two->pictureAt(45, 1, 1);
+    EXPECT_NE(turned.get(), upright.get());
+    EXPECT_GT(turned->width(), upright->width());
+    // Gone with the last turtle that showed it: the list compiles anew.
+    std::weak_ptr<tDrawingList> gone = one;
+    one.reset();
+    two.reset();
+    EXPECT_TRUE(gone.expired());
+    EXPECT_EQ(sharedShape(shape.get()).use_count(), 1);
+    // A bad list is an error each time, and nothing is kept for it.
+    const tValue bad = list("[fd]");
+    EXPECT_THROW(sharedShape(bad.get()), eLogoException);
+    EXPECT_THROW(sharedShape(bad.get()), eLogoException);
+}
+
 } // namespace

@@ -57,6 +57,12 @@ protected:
             ::dup2(in, 0);
             ::dup2(out, 1);
             ::dup2(err, 2);
+            if (addressLimit > 0) {
+                const rlimit limit{addressLimit, addressLimit};
+                ::setrlimit(RLIMIT_AS, &limit);
+            }
+            for (auto& setting : environment)
+                ::putenv(setting.data());
             ::execv(argv[0], argv.data());
             ::_exit(127);
         }
@@ -90,6 +96,9 @@ protected:
         writeFile(dir / name, bytesOf(text));
         return path(name);
     }
+
+    rlim_t addressLimit = 0;               // ulimit -v of the runs, in bytes (0: none)
+    std::vector<std::string> environment; // NAME=VALUE settings of the runs
 };
 
 TEST_F(ZembrioRun, ExitStatusTellsHowTheRunEnded)
@@ -186,6 +195,39 @@ TEST_F(ZembrioRun, BadProjectFilesAreReportedInWords)
         EXPECT_THAT(r.err, HasSubstr(c.err));
         EXPECT_THAT(r.err, Not(HasSubstr(": er")));
     }
+}
+
+// The address sanitizer reserves terabytes of shadow memory: no address-space limit leaves it room.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZEMBRIO_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZEMBRIO_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+TEST_F(ZembrioRun, RunningOutOfMemoryIsAnErrorNotASignal)
+{
+#ifdef ZEMBRIO_ADDRESS_SANITIZER
+    GTEST_SKIP() << "an address-space limit leaves the address sanitizer no room";
+#else
+    // The case is "ulimit -v 4000000" and 10,000 pages (bench/memory-reproducers.sh); 1.5 GB
+    // comes to the same end sooner. First the page budget says no (half the address space), then,
+    // with a budget larger than the address space, the allocations themselves fail.
+    addressLimit = rlim_t(1500000) * 1024;
+    const std::string file = project("p.zbt", "ask \"window1 [repeat 10000 [newpage]]\nprint \"never\n");
+    for (const char* budget : {"", "ZEMBRIO_IMAGE_MEMORY_MB=100000"}) {
+        SCOPED_TRACE(*budget ? budget : "default budget");
+        environment = {budget};
+        if (!*budget)
+            environment.clear();
+        const tRunResult r = run({"--stdout", file}, false, std::chrono::seconds(120));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_THAT(r.err, HasSubstr("Error: There is not enough memory to go on\n"));
+        EXPECT_THAT(r.err, Not(HasSubstr("terminate")));
+        EXPECT_EQ(r.out, "");
+    }
+#endif
 }
 
 TEST_F(ZembrioRun, TimeOutEndsAProjectBlockedOnAFullPipe)
