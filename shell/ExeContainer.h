@@ -21,6 +21,9 @@ inline constexpr std::string_view kContainerTrailer = "KOTU";
 inline constexpr std::string_view kPackageHeader = "ZKQ01"; // "ZKQ" and the format version "01"
 inline constexpr std::string_view kProjectEntryName = "?project.zbp";
 inline constexpr std::string_view kParamsEntryName = "*params.txt";
+// The project's name as the packer gave it (the project file's name without its extension): the title of
+// the packed project's windows. A "*" name: the project cannot reach it as a file.
+inline constexpr std::string_view kNameEntryName = "*name.txt";
 
 // The directory at the end of file, or nothing when the bytes do not end in a well-formed container.
 // Every bound is checked against the span before it is used, so any bytes are safe to pass.

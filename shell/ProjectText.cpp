@@ -2,6 +2,7 @@
 
 #include "core/errors/LogoException.h"
 #include "core/eval/Evaluator.h"
+#include "core/eval/LogoStack.h"
 #include "core/eval/LoopScope.h"
 #include "core/eval/UserProcedures.h"
 #include "core/eval/VariableTables.h"
@@ -16,7 +17,9 @@
 #include "core/values/ValuePools.h"
 #include "runtime/MainObj.h"
 #include "runtime/objects/ObjectNames.h"
+#include "shell/ApplicationDictionary.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace zembrio {
@@ -50,14 +53,19 @@ bool endsWithLaunchStartup(const std::string& instruction)
 
 tInstructionCollector::tInstructionCollector(std::string_view text) : m_text(text), m_size(text.size() + 1)
 {
-    while (m_pos < m_size && (charAt(m_pos) == '\r' || charAt(m_pos) == '\n'))
+    while (m_pos < m_size && (charAt(m_pos) == '\r' || charAt(m_pos) == '\n')) {
+        // CR LF, a lone CR and a lone LF each end one line.
+        if (charAt(m_pos) == '\n' || charAt(m_pos + 1) != '\n')
+            ++m_nextLine;
         ++m_pos;
+    }
     m_lineMode = m_text.compare(m_pos, 2, ";!") == 0;
 }
 
 // One line and exactly one line end (CR, LF, CR LF, a zero byte or the end mark).
 std::string tInstructionCollector::takeLine()
 {
+    ++m_nextLine;
     std::string line;
     while (m_pos < m_size) {
         const char c = charAt(m_pos++);
@@ -110,6 +118,7 @@ void tInstructionCollector::collectDefinition(std::string line, tProjectInstruct
         text.erase(0, instruction.owner.size() + 1); // the definition itself starts at the keyword
     // Lines keep their breaks up to the "end" line; the end of the text closes the definition too.
     while (!atEnd()) {
+        instruction.lines.push_back(m_nextLine);
         const std::string next = takeLine();
         text += gValueSettings.lineBreakChar;
         if (isKeyword(trimmed(next), "end")) {
@@ -128,12 +137,26 @@ bool tInstructionCollector::next(tProjectInstruction& instruction)
         instruction = {};
         std::string text;
         bool started = false;
+        int64_t openBrackets = 0; // of the lines joined so far: a line inside a list is data
         while (!atEnd()) {
+            const int32_t lineNumber = m_nextLine;
             std::string line = takeLine();
             if (!started && opensDefinition(line, instruction.owner)) {
                 m_firstLine = false;
+                instruction.firstLine = lineNumber;
+                instruction.lines = {lineNumber};
                 collectDefinition(line, instruction);
                 return true;
+            }
+            // "to" joined to the instruction before it would run as a call of "to": the definition needs an
+            // empty line before it.
+            if (std::string owner; started && openBrackets <= 0 && opensDefinition(line, owner)) {
+                eLogoException e(erZembrioProject);
+                e.message = appText("strings", "DefinitionNotAlone");
+                if (e.message.empty())
+                    e.message = "DefinitionNotAlone"; // without the dictionary the key still tells what it is
+                e.line = lineNumber;
+                throw e;
             }
             if (trimmed(line).empty()) {
                 if (started)
@@ -153,8 +176,15 @@ bool tInstructionCollector::next(tProjectInstruction& instruction)
                     m_lineMode = true;
             }
             m_firstLine = false;
-            if (started)
+            if (started) {
+                instruction.joins.push_back(text.size());
                 text += ' ';
+            } else {
+                instruction.firstLine = lineNumber;
+            }
+            instruction.lines.push_back(lineNumber);
+            for (char c : line)
+                openBrackets += c == '[' ? 1 : (c == ']' ? -1 : 0);
             text += line;
             started = true;
             if (!continued && m_lineMode)
@@ -163,12 +193,93 @@ bool tInstructionCollector::next(tProjectInstruction& instruction)
         if (!started)
             return false;
         text.erase(text.find_last_not_of(' ') + 1);
-        text.erase(0, text.find_first_not_of(' '));
+        const size_t leading = std::min(text.find_first_not_of(' '), text.size());
+        text.erase(0, leading);
+        for (size_t& join : instruction.joins)
+            join -= std::min(join, leading);
         if (text.empty() || text[0] == ';' || endsWithLaunchStartup(text))
             continue;
         instruction.text = std::move(text);
         return true;
     }
+}
+
+namespace {
+
+// The instruction's text with its joined lines apart again: the same values, and the reader counts the
+// lines (line 1 is the instruction's first).
+std::string textWithLines(const tProjectInstruction& instruction)
+{
+    std::string text = instruction.text;
+    for (size_t join : instruction.joins)
+        if (join < text.size() && text[join] == ' ')
+            text[join] = '\r';
+    return text;
+}
+
+// The line of the text of the instruction's line n (from 1).
+int32_t textLine(const tProjectInstruction& instruction, int32_t n)
+{
+    if (instruction.definition)
+        return n >= 1 ? instruction.firstLine + n - 1 : instruction.firstLine; // every line of it is kept
+    if (n < 1 || static_cast<size_t>(n) > instruction.lines.size())
+        return instruction.firstLine;
+    return instruction.lines[static_cast<size_t>(n) - 1];
+}
+
+} // namespace
+
+void CheckInstructionReads(const tProjectInstruction& instruction)
+{
+    if (instruction.definition) {
+        try {
+            ReadDefinitionText(instruction.text);
+        } catch (eLogoException& e) {
+            e.line = textLine(instruction, e.line);
+            throw;
+        }
+        return;
+    }
+    const std::string text = textWithLines(instruction);
+    tReader reader(text);
+    tLogoStack stack(16);
+    try {
+        while (reader.readItem(stack))
+            stack.Clear();
+    } catch (eLogoException& e) {
+        e.line = textLine(instruction, reader.line());
+        throw;
+    }
+}
+
+void CheckProjectText(std::string_view text)
+{
+    tInstructionCollector collector(text);
+    tProjectInstruction instruction;
+    while (collector.next(instruction))
+        CheckInstructionReads(instruction);
+}
+
+int32_t LineOfInstructionError(const tProjectInstruction& instruction, const std::vector<int32_t>& trail)
+{
+    try {
+        if (!trail.empty() && !instruction.definition) {
+            if (instruction.lines.size() <= 1)
+                return instruction.firstLine;
+            const std::string text = textWithLines(instruction);
+            tRef<tLogoList> list = ReadList(text, false);
+            std::vector<tlogoobject*> items;
+            for (tLogoList* c = list.get(); c && c->first(); c = c->rest())
+                items.push_back(c->first());
+            return textLine(instruction, LineOfTrailInText(text, std::move(items), trail));
+        }
+        // No element ran: the text may not read, and the reader knows where it stopped.
+        CheckInstructionReads(instruction);
+    } catch (const eLogoException& e) {
+        if (e.line > 0)
+            return e.line;
+    }
+    return instruction.firstLine;
 }
 
 void LoadProjectText(tProcessState& ps, std::string_view text, int32_t pieceElements,
@@ -206,12 +317,25 @@ void LoadProjectText(tProcessState& ps, std::string_view text, int32_t pieceElem
                 if (!owner)
                     throw eLogoException(erNoObject, instruction.owner);
             }
-            DefineFromText(owner, instruction.text);
+            try {
+                DefineFromText(owner, instruction.text);
+            } catch (eLogoException& e) {
+                if (e.procedureName.empty() && e.line == 0 && !registeringBuiltins())
+                    e.line = LineOfInstructionError(instruction, {});
+                throw;
+            }
             continue;
         }
         // Lines joined without an empty line between them can make one instruction of a whole file: it
         // runs a piece at a time.
-        RunTopLevel(ps, [&] { RunTextInPieces(ps, instruction.text, pieceElements); });
+        try {
+            RunTopLevel(ps, [&] { RunTextInPieces(ps, instruction.text, pieceElements); });
+        } catch (eLogoException& e) {
+            // An error of the top level names the text's line, as one in a procedure names the procedure's.
+            if (e.procedureName.empty() && e.line == 0 && !registeringBuiltins())
+                e.line = LineOfInstructionError(instruction, e.trail);
+            throw;
+        }
     }
 }
 

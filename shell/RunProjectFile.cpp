@@ -8,6 +8,8 @@
 #include "runtime/Commander.h"
 #include "runtime/textio/StandardOutput.h"
 #include "shell/ApplicationDictionary.h"
+#include "shell/Exe2MemStream.h"
+#include "shell/ExeContainer.h"
 #include "shell/ProjectDictionary.h"
 #include "shell/ProjectFiles.h"
 #include "shell/ProjectSource.h"
@@ -20,6 +22,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -75,7 +78,28 @@ tRunEnd run(const tRunRequest& request, const std::string& path, const tProjectS
     return runtime.errorReported() ? tRunEnd::errorReported : tRunEnd::finished;
 }
 
+std::string fileStem(const std::string& path)
+{
+    return std::filesystem::path(path).stem().string();
+}
+
 } // namespace
+
+std::string projectTitleOf(const std::string& reference)
+{
+    if (reference.empty() || reference[0] != '?')
+        return fileStem(reference);
+    try {
+        tExe2MemStream entry(kNameEntryName);
+        const std::span<const uint8_t> bytes = entry.bytes();
+        std::string name(bytes.begin(), bytes.end());
+        if (!name.empty())
+            return name;
+    } catch (const std::exception&) {
+        // packed without a name: the container's own
+    }
+    return fileStem(gStartup.containerPath);
+}
 
 tRunEnd runProjectFile(const tRunRequest& request)
 {
@@ -92,6 +116,7 @@ tRunEnd runProjectFile(const tRunRequest& request)
     }
     if (restart && !restart->directory.empty())
         gStartup.projectDirectory = restart->directory;
+    gStartup.applicationTitle = projectTitleOf(entry ? given : path);
     // Errors in the file itself come before any language is loaded; they read in the application's words.
     installApplicationTexts();
     std::vector<uint8_t> bytes;

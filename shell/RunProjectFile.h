@@ -37,6 +37,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The project's name, the title of its windows: for a project file its name without the extension; for
+// the container's project entry ("?project.zbp") the name its packer stored (entry "*name.txt"), else the
+// container file's name without its extension.
+std::string projectTitleOf(const std::string& reference);
+
 // Errors in the project are reported through the default commander; only a file that cannot be read is
 // eFileProblem. Called in the GUI thread, which it serves while the project runs.
 tRunEnd runProjectFile(const tRunRequest& request);

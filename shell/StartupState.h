@@ -22,6 +22,9 @@ struct tStartupState {
     bool speechEnabled = false;
     uint32_t hostWindow = 0; // plug-in mode: the X11 window the main window is embedded into
     bool personalFolders = true; // off for the whole run with the argument "/GOTOEXEDIR"
+    // The project's name, the title of its windows that have no caption of their own (UTF-8): the project
+    // file's name without its extension, or the name a packed project was given.
+    std::string applicationTitle;
     // Container entries copied to real files: (entry name, file path).
     std::vector<std::pair<std::string, std::string>> temporaryCopies;
 };

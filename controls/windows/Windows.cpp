@@ -27,6 +27,7 @@
 #include "runtime/objects/ObjectNames.h"
 #include "runtime/processes/LogoProcess.h"
 #include "runtime/properties/PropertyDescriptors.h"
+#include "shell/StartupState.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -215,10 +216,16 @@ void tSplitwindow::AfterCreation()
     makeForm();
 }
 
+// A window without a caption of its own is titled with the project's name, not the program's file name.
+std::string tSplitwindow::formCaption() const
+{
+    return title.empty() ? gStartup.applicationTitle : codePageToUtf8(title);
+}
+
 void tSplitwindow::makeForm()
 {
     const tControlState shape = state();
-    const QString caption = QString::fromStdString(codePageToUtf8(title));
+    const QString caption = QString::fromStdString(formCaption());
     inGui([&] {
         m_form = new TLogoWinCtl(caption);
         if (shape.left != 0 || shape.top != 0)
@@ -400,7 +407,7 @@ void tpluginwindow::KindCleanUp()
 void tpluginwindow::makeForm()
 {
     const tControlState shape = state();
-    const QString caption = QString::fromStdString(codePageToUtf8(title));
+    const QString caption = QString::fromStdString(formCaption());
     const int64_t handle = parentHandle;
     QSize outer;
     inGui([&] {

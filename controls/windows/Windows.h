@@ -59,6 +59,8 @@ public:
 
 protected:
     virtual void makeForm();
+    // The form's title (UTF-8): the window's caption, or the project's name when it has none.
+    std::string formCaption() const;
     // The form's mouse crossings fire the window's events; onClose runs when the user closes it.
     void wireForm(std::function<void()> onClose);
     void dropForm();

@@ -232,6 +232,13 @@ std::string Caption(eLogoException& e, const std::string& templateText)
         return FillPlaceholders(e, templateText);
     if (e.processKind == ipProc && e.line < 0)
         return FillPlaceholders(e, appTextOr("ErrorCaptions", "errorinproc", templateText));
+    // An error of a text's top level (a project loading) knows the text's line: the kind's caption with the
+    // line, where the dictionary has one.
+    if (e.processKind != ipProc && e.line > 0) {
+        std::string withLine;
+        if (dictionary().appText("ErrorCaptions", std::string(processKindName(e.processKind)) + "Line", withLine))
+            return FillPlaceholders(e, withLine);
+    }
     return FillPlaceholders(e, appTextOr("ErrorCaptions", processKindName(e.processKind), templateText));
 }
 

@@ -118,6 +118,7 @@ public:
     // A list run a piece at a time: the window holds the pieces not yet run.
     tPieceSource* pieces = nullptr;
     tCompiledArray* window = nullptr;
+    int32_t dropped = 0; // elements of the pieces run so far that left the window
 
     bool instruction();
     void expression(int lowest);
@@ -712,6 +713,7 @@ void tRun::appendPiece(bool dropRun)
         for (size_t i = 0; i < at; ++i)
             release(elements[i].value);
         elements.erase(elements.begin(), elements.begin() + static_cast<ptrdiff_t>(at));
+        dropped += static_cast<int32_t>(at);
         at = 0;
     }
     elements.insert(elements.end(), piece->elements.begin(), piece->elements.end());
@@ -782,7 +784,8 @@ void RunPieces(tProcessState& ps, tPieceSource& source)
                 break;
         }
     } catch (eLogoException& e) {
-        AddTrail(e, start);
+        // The index counts from the text's first element, not from the window's.
+        AddTrail(e, run.dropped + start);
         throw;
     }
 }

@@ -3,6 +3,7 @@
 #include "core/errors/LogoException.h"
 #include "core/eval/CompiledArray.h"
 #include "core/eval/Evaluator.h"
+#include "core/eval/LogoStack.h"
 #include "core/eval/VariableTables.h"
 #include "core/names/DictionaryLookup.h"
 #include "core/process/ProcessKind.h"
@@ -331,20 +332,12 @@ std::string tLogoProcDesc::bodyText() const
 }
 
 // The trail holds, innermost first, the index of the failing instruction in each list run. The last
-// entry is in the body; an inner entry is followed into the instruction's constant list that can hold it.
-int32_t tLogoProcDesc::LineOfTrail(const std::vector<int32_t>& trail) const
+// entry is in the text's items; an inner entry is followed into the instruction's constant list that can
+// hold it.
+int32_t LineOfTrailInText(std::string_view text, std::vector<tlogoobject*> items, const std::vector<int32_t>& trail)
 {
-    // No trail: the error arose before the body's first instruction (its list run could not start).
     if (trail.empty())
         return -1;
-    std::vector<tlogoobject*> items;
-    for (tlogoobject* line : itemsOf(valueCast<tLogoList>(body.get()))) {
-        if (auto* l = valueCast<tLogoList>(line))
-            for (tlogoobject* item : itemsOf(l))
-                items.push_back(item);
-        else
-            items.push_back(line);
-    }
     std::vector<int32_t> path{itemOfElement(items, trail.back())};
     for (size_t level = trail.size() - 1; level-- > 0;) {
         const int32_t inner = trail[level];
@@ -364,8 +357,24 @@ int32_t tLogoProcDesc::LineOfTrail(const std::vector<int32_t>& trail) const
         items = itemsOf(nested);
         path.push_back(itemOfElement(items, inner));
     }
+    return lineOfPath(text, path);
+}
+
+int32_t tLogoProcDesc::LineOfTrail(const std::vector<int32_t>& trail) const
+{
+    // No trail: the error arose before the body's first instruction (its list run could not start).
+    if (trail.empty())
+        return -1;
+    std::vector<tlogoobject*> items;
+    for (tlogoobject* line : itemsOf(valueCast<tLogoList>(body.get()))) {
+        if (auto* l = valueCast<tLogoList>(line))
+            for (tlogoobject* item : itemsOf(l))
+                items.push_back(item);
+        else
+            items.push_back(line);
+    }
     // The body starts on the line after the title.
-    return lineOfPath(bodyText(), path) + 1;
+    return LineOfTrailInText(bodyText(), std::move(items), trail) + 1;
 }
 
 void tLogoProcDesc::Save(tSaveContext& save, bool, int)
@@ -483,6 +492,27 @@ void defineFromText(tlogoobject* object, std::string_view text)
 }
 
 } // namespace
+
+void ReadDefinitionText(std::string_view text)
+{
+    const std::vector<std::string_view> lines = splitLines(text);
+    try {
+        ReadList(lines.front(), false);
+    } catch (eLogoException& e) {
+        e.line = 1;
+        throw;
+    }
+    const std::string body = bodyTextFromSource(text); // the reader reads it in place
+    tReader reader(body);
+    tLogoStack stack(16);
+    try {
+        while (reader.readItem(stack))
+            stack.Clear();
+    } catch (eLogoException& e) {
+        e.line = reader.line() + 1; // the body starts on the line after the title
+        throw;
+    }
+}
 
 void DefineFromText(tlogoobject* object, std::string_view text)
 {

@@ -68,11 +68,19 @@ protected:
     void prepareInputs(tProcessState& ps, int32_t n) override;
 };
 
+// The line (from 1) of the text on which the element that an error trail points at starts; items are
+// the values read from the text (a body's lines flattened), whose compiled elements the trail counts. -1
+// for an empty trail.
+int32_t LineOfTrailInText(std::string_view text, std::vector<tlogoobject*> items, const std::vector<int32_t>& trail);
+
 // A procedure built from a definition list, entered in no table (the caller owns it).
 tLogoProcDesc* MakeProcedure(tNameCode code, tlogoobject* definition, const std::string& sourceText = {});
 
 // Defines a procedure in the object's method table from its text ("to name :inputs" … "end").
 void DefineFromText(tlogoobject* object, std::string_view text);
+// Reads the text as DefineFromText reads it, defining nothing: a reading error (a bracket too many or
+// too few) is raised with its line in the text set (the title is line 1).
+void ReadDefinitionText(std::string_view text);
 // Defines from a definition list: (input list, body line, body line, …).
 void DefineFromList(tlogoobject* object, std::string_view name, tlogoobject* definition,
                     const std::string& sourceText = {});

@@ -183,9 +183,13 @@ private:
         return l;
     }
 
-    // Exactly n numbers, or the error given.
-    static std::vector<double> numbers(tlogoobject* v, errorConst wrong, size_t n1, size_t n2 = 0)
+    // Exactly n1 numbers (or n2 numbers when another length is allowed), or the error given. The callers index
+    // the result: no other length, the empty list included, comes back.
+    static constexpr size_t kOneLength = 0;
+    static std::vector<double> numbers(tlogoobject* v, errorConst wrong, size_t n1, size_t n2 = kOneLength)
     {
+        if (n2 == kOneLength)
+            n2 = n1;
         auto* l = valueCast<tLogoList>(v);
         if (!l)
             throw eLogoException(wrong == erBadStructure ? erExpectList : wrong, v);

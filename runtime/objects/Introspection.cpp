@@ -49,7 +49,9 @@ tlogoobject* hasParent(tArgs& a)
 tlogoobject* isA(tArgs& a)
 {
     tmultiobject& self = currentObjectOf(a.ps);
-    tmultiobject* target = resolveObject(&self, a[0], false, tResolveMode::quiet);
+    // A name that is no object is erNoObject, as for every primitive that takes an object; the empty list
+    // is no object and no ancestor.
+    tmultiobject* target = resolveObject(&self, a[0], true);
     for (tmultiobject* o = &self; o && target; o = o->firstParent())
         if (o == target)
             return makeBool(true);

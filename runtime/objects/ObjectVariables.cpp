@@ -44,11 +44,26 @@ const tVariableName& variableName(tNameCode code)
     return it->second;
 }
 
-bool inheritsAccessors(tmultiobject* object, tNameCode getter, tNameCode setter)
+// Whether the descriptor is in the own method table of an object on the object's first-parent line (its
+// class, the class's class ...): those stay as long as the object does (a class with instances cannot be
+// erased, and a first parent cannot be removed), unlike behaviours and containers.
+bool heldByFirstParentLine(tmultiobject* object, tTabDesc* d)
+{
+    for (tmultiobject* p = object->firstParent(); p; p = p->firstParent())
+        if (p->ownMethods().Lookup(d->code) == d)
+            return true;
+    return false;
+}
+
+// The getter and setter of the variable that the object inherits and cannot lose. A pair inherited from
+// a behaviour goes away with "removeBehaviour", one inherited from a container with a change of place:
+// the object needs a pair of its own then.
+bool inheritsLastingAccessors(tmultiobject* object, tNameCode getter, tNameCode setter)
 {
     auto* get = dynamic_cast<tGetFunc*>(object->lookupInChain(getter));
     auto* set = dynamic_cast<tSetFunc*>(object->lookupInChain(setter));
-    return get && set && get->variable == getter && set->variable == getter;
+    return get && set && get->variable == getter && set->variable == getter && heldByFirstParentLine(object, get)
+           && heldByFirstParentLine(object, set);
 }
 
 tmultiobject* currentOrFail(tProcessState& ps)
@@ -79,9 +94,9 @@ void haveVariable(tmultiobject* object, tNameCode code, tlogoobject* value, bool
     if (!name.numeric) {
         const tNameCode setter = name.setter;
         tLogoTab& methods = object->ownMethods();
-        // An object that inherits the very same pair (an instance of a class with the variable) needs no
-        // copy of its own: they read and write the variable of whoever runs them.
-        if (!methods.Lookup(code) && !methods.Lookup(setter) && !inheritsAccessors(object, code, setter)) {
+        // An object that inherits the very same pair from its class line (an instance of a class with the
+        // variable) needs no copy of its own: they read and write the variable of whoever runs them.
+        if (!methods.Lookup(code) && !methods.Lookup(setter) && !inheritsLastingAccessors(object, code, setter)) {
             methods.Add(new tGetFunc(code, code));
             methods.Add(new tSetFunc(setter, code));
         }

@@ -10,6 +10,7 @@
 #include "runtime/objects/MainWindowRef.h"
 #include "runtime/processes/GlobalLock.h"
 #include "runtime/processes/LogoProcess.h"
+#include "shell/StartupState.h"
 #include "shell/project/ProjectLoader.h"
 #include "tests/support/GuiApplication.h"
 #include "tests/support/RuntimeWorld.h"
@@ -108,6 +109,22 @@ TEST_F(WindowsTest, AWindowTakesItsCaptionSizeAndPositionFromItsCreationList)
     // Window points to the screen and back.
     const tRunResult r = w.run("print ask \"win [toobject toscreen [10 20]]");
     EXPECT_EQ(r.output, "10 20\n");
+}
+
+TEST_F(WindowsTest, WindowsWithoutACaptionAreTitledWithTheProjectsName)
+{
+    const std::string before = gStartup.applicationTitle;
+    gStartup.applicationTitle = "Flower garden";
+    ASSERT_EQ(w.run("new \"mainwindow [name main1]\n\nnew \"window [name plain]\n\n"
+                    "new \"window [name titled caption [Hello]]").error,
+              std::nullopt);
+    gStartup.applicationTitle = before;
+    for (const char* name : {"main1", "plain"}) {
+        tSplitwindow* win = windowNamed(name);
+        ASSERT_TRUE(win && win->form()) << name;
+        EXPECT_EQ(win->form()->windowTitle(), "Flower garden") << name;
+    }
+    EXPECT_EQ(windowNamed("titled")->form()->windowTitle(), "Hello");
 }
 
 // The screen shows what a page drew: on the offscreen platform through the widget, on a display

@@ -139,6 +139,10 @@ TEST_F(DrawingListTest, CompileErrorsNameTheCulprit)
         {"[setpos [1]]", erExpectList2, "1"},
         {"[setpos 5]", erExpectList2, "5"},
         {"[setpos [1 x]]", erExpectList2, "1 x"},
+        {"[setpos []]", erExpectList2, ""},         // no length but two: the empty list is no position
+        {"[ellipse []]", erBadStructure, ""},       // two or four numbers, never none
+        {"[filledellipse []]", erBadStructure, ""},
+        {"[outline [[1 2] [] [3]]]", erDrawingWrongPoints, "3"}, // [] is a break, a lone number is not a point
         {"[setfillpattern 8]", erMinMax, "8"},
         {"[setpenpattern -1]", erMinMax, "-1"},
         {"[forward 1e4000]", erBadValue, "1e4000"}, // beyond a double: no infinite coordinates

@@ -65,7 +65,7 @@ protected:
     }
 };
 
-const std::string kListing = "?project.zbp\t15\n*params.txt\t15\na.png\t300\nSong.wav\t4\n";
+const std::string kListing = "?project.zbp\t15\n*params.txt\t15\n*name.txt\t7\na.png\t300\nSong.wav\t4\n";
 
 TEST_F(Programs, PackedRuntimeRunsItsProject)
 {
@@ -85,10 +85,15 @@ TEST_F(Programs, PackedRuntimeRunsItsProject)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, kListing);
 
-    // The packed file is the runtime followed by the container.
-    const auto runtime = readFile(kBin + "/zembrio"), packed = readFile(dir / "app");
-    ASSERT_GT(packed.size(), runtime.size());
-    EXPECT_TRUE(std::equal(runtime.begin(), runtime.end(), packed.begin()));
+    // The packed file is the runtime (stripped of its debug information) followed by the container.
+    const auto packed = readFile(dir / "app");
+    const auto directory = parseContainerDirectory(packed);
+    ASSERT_TRUE(directory.has_value());
+    ASSERT_FALSE(directory->empty());
+    const uint64_t runtimeEnd = directory->front().offset;
+    ASSERT_GT(runtimeEnd, 4u);
+    EXPECT_EQ(std::string(packed.begin(), packed.begin() + 4), "\x7f" "ELF");
+    EXPECT_LE(runtimeEnd, std::filesystem::file_size(kBin + "/zembrio"));
 }
 
 TEST_F(Programs, SpeechFlagReachesTheRecord)
@@ -197,6 +202,56 @@ TEST_F(Programs, BadInputLeavesNoOutput)
         EXPECT_EQ(strayFiles(), std::vector<std::string>{"*star"});
         EXPECT_TRUE(std::filesystem::is_directory(dir / "sub"));
     }
+}
+
+TEST_F(Programs, TheRuntimeIsPackedWithoutItsDebugInformation)
+{
+    ASSERT_EQ(pack({"-o", path("app"), path("project.zbt")}).status, 0);
+    const auto app = readFile(dir / "app");
+    const std::string_view bytes(reinterpret_cast<const char*>(app.data()), app.size());
+    EXPECT_EQ(bytes.find(".debug_info"), std::string_view::npos);
+    EXPECT_LT(app.size(), std::filesystem::file_size(kBin + "/zembrio"));
+    // Stripped, it still runs its project.
+    const Outcome r = run("env", {"-u", "DISPLAY", path("app")});
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST_F(Programs, APackedProjectKeepsItsNameForItsWindows)
+{
+    writeFile(dir / "Flower garden.zbt", bytesOf("print [packed]\n"));
+    ASSERT_EQ(pack({"--package", "-o", path("a.zkq"), path("Flower garden.zbt")}).status, 0);
+    EXPECT_THAT(pack({"--list", path("a.zkq")}).out, HasSubstr("*name.txt\t13\n"));
+    ASSERT_EQ(pack({"--package", "--name", "Garden", "-o", path("b.zkq"), path("project.zbt")}).status, 0);
+    EXPECT_THAT(pack({"--list", path("b.zkq")}).out, HasSubstr("*name.txt\t6\n"));
+    std::filesystem::remove(dir / "Flower garden.zbt");
+}
+
+TEST_F(Programs, AProjectThatDoesNotReadIsRefusedWithItsLine)
+{
+    const struct {
+        const char* what;
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"a bracket missing", "print 1\n\nrepeat 4 [fd 10 rt 90\n\nprint 2\n", "line 3: A closing bracket ] is missing"},
+        {"a bracket too many", "print 1\n\nprint 2\nprint 3]\n", "line 4: "},
+        {"in a definition's body", "to square\nrepeat 4 [fd 10]]\nend\n", "line 2: "},
+        {"a definition joined", "print 1\nto f\nend\n", "line 2: A definition must start on a line of its own"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(dir / "bad.zbt", bytesOf(c.text));
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"-o", path("out"), path("bad.zbt")},
+                                                     std::vector<std::string>{"--package", "-o", path("out"), path("bad.zbt")}}) {
+            const Outcome r = pack(args);
+            EXPECT_EQ(r.status, 2);
+            EXPECT_THAT(r.err, ::testing::StartsWith("zembrio-pack: " + path("bad.zbt") + ": line "));
+            EXPECT_THAT(r.err, HasSubstr(c.message));
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+            EXPECT_EQ(strayFiles(), std::vector<std::string>{"bad.zbt"});
+        }
+    }
+    std::filesystem::remove(dir / "bad.zbt");
 }
 
 TEST(Demo, IsBuiltAndRuns)

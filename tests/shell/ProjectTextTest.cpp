@@ -4,6 +4,7 @@
 #include "shell/ProjectText.h"
 #include "tests/support/ErrorCapture.h"
 #include "tests/support/LogoTestWorld.h"
+#include "tests/support/RuntimeWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,75 @@ TEST(ProjectText, CollectingInstructions)
     EXPECT_EQ(logoErrorOf([] { instructionsOf("print\x01 1"); }), erZembrioProject);
 }
 
+TEST(ProjectText, InstructionsKnowTheirLines)
+{
+    tLogoTestWorld w;
+    const std::string text = "; header\r\n\r\nprint 1\r\n; between\r\nprint\r\n2\r\n\r\n\r\nto f\nprint 3\nend\n\nprint 4";
+    tInstructionCollector collector(text);
+    tProjectInstruction instruction;
+    std::vector<std::vector<int32_t>> lines;
+    std::vector<int32_t> first;
+    while (collector.next(instruction)) {
+        lines.push_back(instruction.lines);
+        first.push_back(instruction.firstLine);
+    }
+    EXPECT_EQ(lines, (std::vector<std::vector<int32_t>>{{3, 5, 6}, {9, 10, 11}, {13}}));
+    EXPECT_EQ(first, (std::vector<int32_t>{3, 9, 13}));
+    // Lines skipped before the text begins count too.
+    tInstructionCollector leading("\n\r\n\rprint 1");
+    ASSERT_TRUE(leading.next(instruction));
+    EXPECT_EQ(instruction.firstLine, 4);
+}
+
+TEST(ProjectText, ADefinitionJoinedToTheInstructionBeforeIsAnErrorWithItsLine)
+{
+    tLogoTestWorld w;
+    for (const char* text : {"print 1\nto f\nprint 2\nend", "; header\n\nprint 1\n; note\nt1'to g :x\nend"}) {
+        try {
+            instructionsOf(text);
+            ADD_FAILURE() << text;
+        } catch (const eLogoException& e) {
+            EXPECT_EQ(e.number, erZembrioProject) << text;
+            EXPECT_EQ(e.line, std::string_view(text).starts_with(";") ? 5 : 2) << text;
+        }
+    }
+    // Inside a list a line may begin with the word: it is data.
+    EXPECT_EQ(instructionsOf("make \"words [\nto be or not\n]"), (std::vector<std::string>{"make \"words [ to be or not ]"}));
+}
+
+TEST(ProjectText, TopLevelErrorsNameTheTextsLine)
+{
+    tRuntimeWorld world;
+    const struct {
+        const char* what;
+        std::string text;
+        int32_t line;
+    } cases[] = {
+        {"one line", "; header\n\nprint 1\n\nfowrard 10", 5},
+        {"a joined line", "print 1\nprint 2\n; a comment\nfowrard 10", 4},
+        {"inside a list", "repeat 2 [\n  print 3\n  fowrard 10\n]", 3},
+        {"a bracket too many", "print 1\nprint 2]\nprint 3", 2},
+        {"a definition's title", "print 1\n\nto bad :x [2] :z\nend", 3},
+        {"a definition joined", "print 1\nto f\nend", 2},
+    };
+    for (const auto& c : cases) {
+        const tRunResult result = world.run(c.text);
+        EXPECT_TRUE(result.error.has_value()) << c.what;
+        EXPECT_EQ(result.line, c.line) << c.what;
+    }
+    // A whole file joined into one instruction runs a piece at a time: the line is still the file's.
+    std::string joined;
+    for (int i = 0; i < 3000; ++i)
+        joined += "make \"x " + std::to_string(i) + "\n";
+    joined += "fowrard 10\n";
+    const tRunResult result = world.run(joined);
+    EXPECT_EQ(result.error, erDoNotKnowHowTo);
+    EXPECT_EQ(result.line, 3001);
+    // Inside a procedure the procedure's line stays.
+    const tRunResult inProcedure = world.run("to p\nprint 1\nfowrard 10\nend\n\nprint 0\np");
+    EXPECT_EQ(inProcedure.error, erDoNotKnowHowTo);
+    EXPECT_EQ(inProcedure.line, 3); // the title is line 1
+}
 
 TEST(ProjectText, PlainTextsInUtf8BecomeTheCodePage)
 {

@@ -2,6 +2,7 @@
 #include "ShellTestSupport.h"
 
 #include "shell/ParamsRecord.h"
+#include "shell/RunProjectFile.h"
 #include "shell/StartMode.h"
 
 #include <gmock/gmock.h>
@@ -136,6 +137,21 @@ TEST_F(StartMode, ParametersFromTheContainer)
         readParameters();
         EXPECT_EQ(gStartup.speechEnabled, c.speech);
     }
+}
+
+TEST_F(StartMode, TheProjectsNameTitlesItsWindows)
+{
+    EXPECT_EQ(projectTitleOf("/some/where/Flower garden.zbt"), "Flower garden");
+    EXPECT_EQ(projectTitleOf("garden"), "garden");
+    // A packed project: the name its packer stored, else the container file's name.
+    writeFile(dir / "named.zkq", join(bytesOf(kPackageHeader), containerFile({{"?project.zbp", bytesOf("p")},
+                                                                             {"*name.txt", bytesOf("Garden")}})));
+    openContainer(path("named.zkq"), true);
+    EXPECT_EQ(projectTitleOf("?project.zbp"), "Garden");
+    resetState();
+    writeFile(dir / "nameless.zkq", join(bytesOf(kPackageHeader), containerFile({{"?project.zbp", bytesOf("p")}})));
+    openContainer(path("nameless.zkq"), true);
+    EXPECT_EQ(projectTitleOf("?project.zbp"), "nameless");
 }
 
 } // namespace

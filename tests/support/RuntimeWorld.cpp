@@ -70,6 +70,7 @@ tRunResult tRuntimeWorld::run(std::string_view text, bool waitForLaunched)
             result.error = e.number;
             result.culprit = FillPlaceholders(e, "#h");
             result.primitive = e.primitiveName;
+            result.line = e.line;
             Format(e);
             result.message = e.message;
         }

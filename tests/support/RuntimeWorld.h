@@ -24,6 +24,7 @@ struct tRunResult {
     std::string message;                 // its formatted message
     std::string culprit;                 // #h
     std::string primitive;               // #p
+    int32_t line = 0;                    // #L: the procedure's line, or the text's for its top level
 };
 
 class tRuntimeWorld {
