@@ -321,6 +321,35 @@ TEST_F(ZembrioRun, SnapshotAllWritesEveryPageUnderItsName)
     EXPECT_EQ(small.pixel(39, 0), 0xFFFFFFFFu);
 }
 
+// The README's first project is resources/examples/first.zbt, word for word, and runs as the README says:
+// headless it prints its line and ends; its button draws the square and its keys steer the turtle.
+TEST_F(ZembrioRun, TheReadmesFirstProjectRunsAsItSays)
+{
+    const std::filesystem::path source = std::filesystem::path(ZEMBRIO_TEST_DATA).parent_path();
+    const auto exampleBytes = readFile(source / "resources/examples/first.zbt");
+    const auto readmeBytes = readFile(source / "README.md");
+    const std::string example(exampleBytes.begin(), exampleBytes.end());
+    ASSERT_FALSE(example.empty());
+    EXPECT_NE(std::string(readmeBytes.begin(), readmeBytes.end()).find("```logo\n" + example + "```\n"),
+              std::string::npos)
+        << "the README's first project is not resources/examples/first.zbt";
+
+    tRunResult r = run({"--stdout", "--timeout", "5", (source / "resources/examples/first.zbt").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Push Square, or steer the turtle with the arrow keys.\n");
+
+    // What a push and the key "up" run, after the project has been read.
+    r = run({"--stdout", "--timeout", "5", "--snapshot", path("shot.png"),
+             project("pushed.zbt", example + "\nask \"p1'go [runevent \"onpush]\n\n"
+                                             "ask \"p1't [run last keymenu]\n\nprint ask \"p1't [pos]\n")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_THAT(r.out, testing::EndsWith("\n0 10\n"));
+    // The square's right side, 80 pixels right of the page's centre, in the turtle's pen colour.
+    const QImage shot = pixelsOf(path("shot.png"));
+    ASSERT_EQ(shot.size(), QSize(796, 499));
+    EXPECT_EQ(shot.pixel(398 + 80, 249 - 40), 0xFFC81E3Cu);
+}
+
 TEST_F(ZembrioRun, SnapshotProblemsAreStatusTwo)
 {
     const struct {
