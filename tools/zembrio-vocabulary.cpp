@@ -333,7 +333,8 @@ private:
         std::map<int, std::string> keyOfRow;
         for (const auto& [row, key] : m_rows)
             keyOfRow.emplace(row, key);
-        for (const auto& [classCode, cls] : m_classes)
+        for (const auto& named : m_classes) {
+            const auto& cls = named.second;
             cls->ownMethods().ForEach([&](tTabDesc* entry) {
                 if (const auto* property = dynamic_cast<tPropertyProc*>(entry)) {
                     const std::string& key = keyOfRow[property->access->row];
@@ -342,6 +343,7 @@ private:
                         m_settable.insert(key);
                 }
             });
+        }
     }
 
     bool hasProperty(const std::string& key, const tmultiobject& cls) const

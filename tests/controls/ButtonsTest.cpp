@@ -15,6 +15,7 @@
 #include "shell/StartupState.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/GuiApplication.h"
+#include "tests/support/SettleProcesses.h"
 #include "tests/support/RuntimeWorld.h"
 
 #include <QApplication>
@@ -66,21 +67,7 @@ protected:
         releaseGuiThread();
     }
 
-    // Serves the processes' hand-overs until none is left. A process leaves the registry just before its
-    // completion runs here, and a completion may start the next process: only a quiet spell counts.
-    static bool settle()
-    {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        for (int quiet = 0; quiet < 20;) {
-            if (std::chrono::steady_clock::now() > limit)
-                return false;
-            QCoreApplication::processEvents();
-            processRegistry().reapFinished();
-            quiet = processRegistry().empty() ? quiet + 1 : 0;
-            QTest::qWait(1);
-        }
-        return true;
-    }
+    static bool settle() { return settleProcesses(); }
 
     // Serves hand-overs until the condition holds (a few seconds at most).
     static bool eventually(const std::function<bool()>& condition)

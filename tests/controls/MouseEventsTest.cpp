@@ -9,6 +9,7 @@
 #include "runtime/objects/MainWindowRef.h"
 #include "runtime/processes/LogoProcess.h"
 #include "tests/support/GuiApplication.h"
+#include "tests/support/SettleProcesses.h"
 #include "tests/support/RuntimeWorld.h"
 
 #include <QAbstractButton>
@@ -18,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <sstream>
 
 using namespace zembrio;
@@ -60,20 +60,7 @@ protected:
         w.run("");
     }
 
-    // Serves the GUI thread until no process has run for a while.
-    static bool settle()
-    {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        for (int quiet = 0; quiet < 20;) {
-            if (std::chrono::steady_clock::now() > limit)
-                return false;
-            QCoreApplication::processEvents();
-            processRegistry().reapFinished();
-            quiet = processRegistry().empty() ? quiet + 1 : 0;
-            QTest::qWait(1);
-        }
-        return true;
-    }
+    static bool settle() { return settleProcesses(); }
 
     QWidget* widgetOf(char who)
     {

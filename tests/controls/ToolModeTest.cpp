@@ -14,6 +14,7 @@
 #include "runtime/processes/GlobalLock.h"
 #include "runtime/processes/LogoProcess.h"
 #include "tests/support/GuiApplication.h"
+#include "tests/support/SettleProcesses.h"
 #include "tests/support/RuntimeWorld.h"
 
 #include <QAbstractButton>
@@ -23,7 +24,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 
 using namespace zembrio;
 using namespace zembrio::testing;
@@ -52,27 +52,7 @@ protected:
         settle();
     }
 
-    static bool idle(void*)
-    {
-        processRegistry().reapFinished();
-        return processRegistry().empty();
-    }
-
-    // Serves the GUI thread until no process has run for a while: a process leaves the registry just
-    // before its completion reaches this thread, and the test must never wait for the interpreter lock
-    // while a process hands work over.
-    static bool settle()
-    {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        for (int quiet = 0; quiet < 20;) {
-            if (std::chrono::steady_clock::now() > limit)
-                return false;
-            QCoreApplication::processEvents();
-            quiet = idle(nullptr) ? quiet + 1 : 0;
-            QTest::qWait(1);
-        }
-        return true;
-    }
+    static bool settle() { return settleProcesses(); }
 
     void armTool()
     {
