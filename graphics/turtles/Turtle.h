@@ -110,7 +110,7 @@ public:
     // The shape: an image (frames by heading or chosen) or a drawing list; nullptr image and list for the
     // default shape. Recomputes the shown picture and the bounds.
     void setShapeImage(tRef<tLogoImage> image);
-    void setShapeList(tlogoobject* list);
+    void setShapeList(std::unique_ptr<tDrawingList> list);
     const tLogoImage* shapeImage() const { return m_image.get(); }
     bool listShape() const { return m_list != nullptr; }
     // The picture shown now (scaled, turned, recoloured), or nullptr.
@@ -144,7 +144,11 @@ public:
     void startMove();
 
 private:
-    void drawSegment(QImage& image, const tSegment& s, tPixelRect& touched);
+    // The colour the pen puts down (the background's for penerase), as the bitmap stores it.
+    uint32_t penPixel() const;
+    // The segments of one move, inside the range's clip; touched grows by what they changed.
+    void drawSegments(QImage& image, const std::vector<tSegment>& segments, tPixelRect& touched);
+    void drawSegment(QImage& image, const tSegment& s, const tPixelRect& clip, tPixelRect& touched);
     void followPointer(int mx, int my);
 
     tTurtle* m_turtle; // nullptr once released

@@ -11,6 +11,7 @@
 #include "core/primitives/Colours.h"
 #include "core/primitives/ListPrimitives.h"
 #include "core/process/InterpreterLock.h"
+#include "core/process/StopCheck.h"
 #include "core/values/LogoRandom.h"
 #include "core/values/LogoValues.h"
 #include "core/values/ValuePools.h"
@@ -238,6 +239,8 @@ void moveTurtle(tTurtle& t, double tx, double ty, uint8_t style, tMoveSwitches s
         }
         moved = l.r.moveTo(tx, ty, style, sw);
     }
+    // A move cut short by a stop request ends the process here, not at the next yield point.
+    throwIfStopRequested();
     fireMoveEvents(&t, moved);
     s->objects().recheckHover();
 }
@@ -740,12 +743,13 @@ void setShape(tmultiobject* o, tlogoobject* v)
 {
     tTurtle& t = turtleOf(o);
     tRef<tLogoImage> image;
-    bool list = false;
+    std::unique_ptr<tDrawingList> list;
     if (tLogoImage* i = imageCast(v)) {
         image = tRef<tLogoImage>(i);
     } else if (v->IsList() && !v->IsEmpty()) {
-        list = true;
-        tDrawingList check(v); // a bad list fails here, before anything changes
+        // Compiled before the canvas lock is taken, as a long compilation lets other processes run; a bad
+        // list fails here, before anything changes.
+        list = std::make_unique<tDrawingList>(v);
     } else if (v->IsNumber()) {
         // An image number of the load in progress, as a saved project writes a shape; the default turtle
         // outside a load and for numbers it does not have.
@@ -761,7 +765,7 @@ void setShape(tmultiobject* o, tlogoobject* v)
     {
         tLocked l(t);
         if (list)
-            l.r.setShapeList(v);
+            l.r.setShapeList(std::move(list));
         else
             l.r.setShapeImage(image);
         l.r.frameMode = image ? !image->turnWithHeading : false;
@@ -1115,8 +1119,15 @@ tDrawingAttributes attributesOf(const tLogoTurtleParams& r)
 
 void drawListHere(tArgs& a, tlogoobject* list)
 {
-    tLocked l(self(a));
-    tDrawingList drawing(list, attributesOf(l.r));
+    tTurtle& t = self(a);
+    tDrawingAttributes attributes;
+    {
+        tLocked l(t);
+        attributes = attributesOf(l.r);
+    }
+    // Compiled without the canvas lock: a long compilation lets other processes run.
+    tDrawingList drawing(list, attributes);
+    tLocked l(t);
     drawing.place(l.r.x, l.r.y, l.r.heading);
     paintAt(l.r, *l.s, [&](QPainter& p) {
         drawing.draw(p);
