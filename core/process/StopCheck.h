@@ -8,6 +8,11 @@
 
 namespace zembrio {
 
+// Whether the calling thread's process has been asked to stop; threads that are no Logo process never are.
+bool stopRequestedHere();
+// Ends the calling primitive by the stop request of its process, if there is one.
+void throwIfStopRequested();
+
 class tStopCheck {
 public:
     void step()

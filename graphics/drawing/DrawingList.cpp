@@ -1,7 +1,9 @@
 #include "graphics/drawing/DrawingList.h"
 
 #include "core/errors/LogoException.h"
+#include "core/process/ProcessState.h"
 #include "core/process/StopCheck.h"
+#include "core/process/YieldPoint.h"
 #include "core/values/LogoRandom.h"
 #include "core/values/LogoValues.h"
 #include "core/values/ValuePools.h"
@@ -25,10 +27,16 @@ namespace {
 // A path keeps at most this many points; further points replace the last.
 constexpr size_t kMaxPathPoints = 9999;
 constexpr int32_t kMaxRepeat = 10000;
-// A list can claim any amount of work with nested repeats; what it may make is bounded, so memory stays
-// small whatever it claims (the work itself ends on a stop request).
+// A list can claim any amount of work with nested repeats (10000 to the power of its depth): one
+// compilation reads at most so many elements and makes at most so many items and points (error 10 beyond),
+// so its time and memory stay small whatever the list claims.
+constexpr size_t kMaxSteps = size_t(1) << 22;
 constexpr size_t kMaxItems = size_t(1) << 18;
 constexpr size_t kMaxPoints = size_t(1) << 22;
+// A compilation runs inside a primitive, holding the interpreter lock: every so many steps it lets the
+// other processes run, as the evaluator's yield points do. The items it builds are its own until it ends,
+// so nobody sees them half-built.
+constexpr size_t kStepsBetweenYields = 1024;
 // Placed coordinates stay where the rasteriser's fixed-point numbers cannot overflow, whatever the list's
 // numbers.
 constexpr double kPixelLimit = 1 << 24;
@@ -103,7 +111,8 @@ bool isMovement(int code) { return code >= 23 && code <= 27; }
 
 class tCompiler {
 public:
-    tCompiler(std::vector<DrawingItem>& items, const tDrawingAttributes& a) : m_items(items)
+    tCompiler(std::vector<DrawingItem>& items, const tDrawingAttributes& a, tLogoList* source)
+        : m_items(items), m_source(source), m_ps(currentProcess())
     {
         m_pending = {a.penColour, a.penWidth, a.penStyle, a.fillColour, a.fillStyle};
         m_font = a.font;
@@ -113,7 +122,7 @@ public:
     {
         m_stack.push_back({list, tMarker::none, nullptr, 0});
         while (!m_stack.empty()) {
-            m_stop.step();
+            step();
             tFrame& top = m_stack.back();
             if (!top.cell || top.cell->IsEmpty()) {
                 endFrame();
@@ -134,6 +143,16 @@ private:
         int fillStyle;
         bool operator==(const tAttrs&) const = default;
     };
+
+    void step()
+    {
+        if (++m_steps > kMaxSteps)
+            throw tooMuchWork();
+        if (m_ps && m_steps % kStepsBetweenYields == 0)
+            yieldPoint(*m_ps);
+    }
+
+    eLogoException tooMuchWork() const { return eLogoException(erBadStructure, m_source); }
 
     void endFrame()
     {
@@ -465,7 +484,7 @@ private:
     DrawingItem& push(tDrawingKind kind)
     {
         if (m_items.size() >= kMaxItems)
-            throw eLogoException(erNumTooBig, makeInt(static_cast<int32_t>(m_items.size())));
+            throw tooMuchWork();
         DrawingItem& item = m_items.emplace_back();
         item.kind = kind;
         return item;
@@ -475,7 +494,7 @@ private:
     {
         m_points += n;
         if (m_points > kMaxPoints)
-            throw eLogoException(erNumTooBig, makeInt(static_cast<int32_t>(m_points)));
+            throw tooMuchWork();
     }
 
     void dot(int size)
@@ -520,7 +539,7 @@ private:
         tPointF last = start;
         bool began = false;
         for (tLogoList* c = l; c && !c->IsEmpty(); c = c->rest()) {
-            m_stop.step();
+            step();
             tlogoobject* v = c->first();
             auto* pair = valueCast<tLogoList>(v);
             if (pair && pair->IsEmpty()) {
@@ -597,6 +616,9 @@ private:
     enum class tForm { undecided, numbers, commands };
 
     std::vector<DrawingItem>& m_items;
+    tLogoList* m_source; // the list compiled, named by the error of too much work
+    tProcessState* m_ps; // none outside processes: nobody to yield to
+    size_t m_steps = 0;
     std::vector<tFrame> m_stack;
     std::vector<tPointF> m_path;
     tAttrs m_pending{}, m_inForce{};
@@ -609,7 +631,6 @@ private:
     tForm m_form = tForm::undecided;
     std::unordered_map<std::string, int> m_codes;
     size_t m_points = 0;
-    tStopCheck m_stop;
 };
 
 QColor qColour(tColour c)
@@ -699,20 +720,17 @@ tDrawingList::~tDrawingList() = default;
 
 void tDrawingList::compile(tlogoobject* list, const tDrawingAttributes& attributes)
 {
+    auto* l = valueCast<tLogoList>(list);
+    if (!l)
+        throw eLogoException(erExpectList, list);
+    // Without the list's lock: the compilation yields the interpreter lock, and a thread that waits for
+    // the list's lock (a painter) must never wait for a process that waits for the interpreter lock.
+    std::vector<DrawingItem> items;
+    tCompiler(items, attributes, l).run(l);
     std::lock_guard guard(m_lock);
-    m_items.clear();
+    m_items = std::move(items);
     m_placed.clear();
     m_placedCurrent = false;
-    try {
-        auto* l = valueCast<tLogoList>(list);
-        if (!l)
-            throw eLogoException(erExpectList, list);
-        tCompiler(m_items, attributes).run(l);
-    } catch (...) {
-        m_items.clear();
-        m_items.shrink_to_fit();
-        throw;
-    }
 }
 
 void tDrawingList::place(double x, double y, double heading, double sx, double sy)

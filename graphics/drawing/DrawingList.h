@@ -85,7 +85,9 @@ struct intDrawingItem {
 
 class tDrawingList {
 public:
-    // Compiles at once; an error (eLogoException) leaves the list empty and is rethrown.
+    // Compiles at once; an error (eLogoException) leaves the list empty and is rethrown. A long compilation
+    // lets other processes run (and ends on a stop request): hold no canvas lock, nor any lock a painter
+    // takes, around it.
     explicit tDrawingList(tlogoobject* list, const tDrawingAttributes& attributes = {});
     ~tDrawingList();
     tDrawingList(const tDrawingList&) = delete;

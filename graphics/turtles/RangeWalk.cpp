@@ -188,6 +188,21 @@ tWalk walkBounce(double px, double py, double tx, double ty, const tRangeBox& r,
     return w;
 }
 
+bool strokeCoversBox(const tSegment& s, double width, const tRangeBox& box)
+{
+    const double reach = width / 2 * 0.99 - 2;
+    if (reach <= 0)
+        return false;
+    const double dx = s.x2 - s.x1, dy = s.y2 - s.y1, length2 = dx * dx + dy * dy;
+    auto within = [&](double x, double y) {
+        const double tau = length2 > 0 ? std::clamp(((x - s.x1) * dx + (y - s.y1) * dy) / length2, 0.0, 1.0) : 0.0;
+        return std::hypot(x - (s.x1 + tau * dx), y - (s.y1 + tau * dy)) <= reach;
+    };
+    // The stroke is convex: holding the corners, it holds the box.
+    return within(box.minX, box.minY) && within(box.maxX, box.minY) && within(box.minX, box.maxY)
+           && within(box.maxX, box.maxY);
+}
+
 double headingTowards(double fromX, double fromY, double toX, double toY)
 {
     const double dx = toX - fromX, dy = fromY - toY;

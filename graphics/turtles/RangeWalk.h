@@ -37,6 +37,11 @@ tWalk walkWrap(double px, double py, double tx, double ty, const tRangeBox& r,
 tWalk walkBounce(double px, double py, double tx, double ty, const tRangeBox& r,
                  long maxCrossings = kMaxDrawnCrossings);
 
+// Whether a round-capped stroke of that width along the segment paints every pixel of the box (whose max
+// edges are excluded). Erring on the side of no: the rasteriser's flattened caps and the rounded ends take
+// a little off the ideal stroke.
+bool strokeCoversBox(const tSegment& s, double width, const tRangeBox& box);
+
 // The heading (degrees, 0 up, clockwise) from (fromX, fromY) towards (toX, toY), pixels y down;
 // 0 when they coincide.
 double headingTowards(double fromX, double fromY, double toX, double toY);

@@ -4,6 +4,7 @@
 #include "core/eval/VariableTables.h"
 #include "core/names/NameTable.h"
 #include "core/process/ProcessState.h"
+#include "core/process/StopCheck.h"
 #include "graphics/drawing/DrawingList.h"
 #include "graphics/images/DefaultShapes.h"
 #include "graphics/images/ImageMemory.h"
@@ -395,16 +396,44 @@ tPoint tLogoTurtleParams::clickedPos() const
     return m_mouse ? m_mouse->clickedPos() : tPoint{};
 }
 
-void tLogoTurtleParams::drawSegment(QImage& image, const tSegment& segment, tPixelRect& touched)
+uint32_t tLogoTurtleParams::penPixel() const
 {
-    if (penMode == pmUp || pen.pattern == 6)
-        return;
-    const tPixelRect clip = clipRect(*this, image);
-    if (clip.empty())
-        return;
     std::shared_ptr<tSurface> s = surface();
-    const tColour colour = penMode == pmErase && s ? s->bgColour.load() : pen.colour;
-    const uint32_t argb = colourToPixel(colour);
+    return colourToPixel(penMode == pmErase && s ? s->bgColour.load() : pen.colour);
+}
+
+void tLogoTurtleParams::drawSegments(QImage& image, const std::vector<tSegment>& segments, tPixelRect& touched)
+{
+    const tPixelRect clip = clipRect(*this, image);
+    if (penMode == pmUp || pen.pattern == kPatternNone || clip.empty())
+        return;
+    // A solid pen that copies one colour paints the union of its strokes: once one stroke covers all that
+    // the range shows, no other can be seen, and filling the range spares stroking a thousand page-wide
+    // segments of a long wrapping move.
+    const bool solidCopy = penMode != pmReverse && (pen.pattern == kPatternInsideFrame || pen.pattern == kPatternSolid);
+    const tRangeBox shown{double(clip.left), double(clip.right), double(clip.top), double(clip.bottom)};
+    if (solidCopy && std::any_of(segments.begin(), segments.end(),
+                                 [&](const tSegment& s) { return strokeCoversBox(s, pen.width, shown); })) {
+        const uint32_t argb = penPixel();
+        for (int yy = clip.top; yy < clip.bottom; ++yy) {
+            auto* row = reinterpret_cast<uint32_t*>(image.scanLine(yy));
+            std::fill(row + clip.left, row + clip.right, argb);
+        }
+        touched.unite(clip);
+        return;
+    }
+    for (const tSegment& segment : segments) {
+        // Each segment may cover the page: a process asked to stop draws no more, and ends once the
+        // canvas lock is released.
+        if (stopRequestedHere())
+            return;
+        drawSegment(image, segment, clip, touched);
+    }
+}
+
+void tLogoTurtleParams::drawSegment(QImage& image, const tSegment& segment, const tPixelRect& clip, tPixelRect& touched)
+{
+    const uint32_t argb = penPixel();
     const int width = std::max(pen.width, 1);
     tSegment c = segment;
     const double margin = width + 2.0;
@@ -486,9 +515,7 @@ tLogoTurtleParams::tMoveResult tLogoTurtleParams::moveTo(double tx, double ty, u
     }
     if (sw.draw && penMode != pmUp) {
         tPixelRect touched;
-        QImage& image = s->imageLocked();
-        for (const tSegment& seg : walk.segments)
-            drawSegment(image, seg, touched);
+        drawSegments(s->imageLocked(), walk.segments, touched);
         s->invalidate(touched);
     }
     x = walk.x;

@@ -144,7 +144,11 @@ public:
     void startMove();
 
 private:
-    void drawSegment(QImage& image, const tSegment& s, tPixelRect& touched);
+    // The colour the pen puts down (the background's for penerase), as the bitmap stores it.
+    uint32_t penPixel() const;
+    // The segments of one move, inside the range's clip; touched grows by what they changed.
+    void drawSegments(QImage& image, const std::vector<tSegment>& segments, tPixelRect& touched);
+    void drawSegment(QImage& image, const tSegment& s, const tPixelRect& clip, tPixelRect& touched);
     void followPointer(int mx, int my);
 
     tTurtle* m_turtle; // nullptr once released

@@ -11,6 +11,7 @@
 #include "core/primitives/Colours.h"
 #include "core/primitives/ListPrimitives.h"
 #include "core/process/InterpreterLock.h"
+#include "core/process/StopCheck.h"
 #include "core/values/LogoRandom.h"
 #include "core/values/LogoValues.h"
 #include "core/values/ValuePools.h"
@@ -239,6 +240,8 @@ void moveTurtle(tTurtle& t, double tx, double ty, uint8_t style, tMoveSwitches s
         }
         moved = l.r.moveTo(tx, ty, style, sw);
     }
+    // A move cut short by a stop request ends the process here, not at the next yield point.
+    throwIfStopRequested();
     fireMoveEvents(&t, moved);
     s->objects().recheckHover();
 }
@@ -745,7 +748,9 @@ void setShape(tmultiobject* o, tlogoobject* v)
     if (tLogoImage* i = imageCast(v)) {
         image = tRef<tLogoImage>(i);
     } else if (v->IsList() && !v->IsEmpty()) {
-        list = sharedShape(v); // a bad list fails here, before anything changes
+        // Compiled (or found compiled for another turtle) before the canvas lock is taken, as a long
+        // compilation lets other processes run; a bad list fails here, before anything changes.
+        list = sharedShape(v);
     } else if (v->IsNumber()) {
         // An image number of the load in progress, as a saved project writes a shape; the default turtle
         // outside a load and for numbers it does not have.
@@ -1115,8 +1120,15 @@ tDrawingAttributes attributesOf(const tLogoTurtleParams& r)
 
 void drawListHere(tArgs& a, tlogoobject* list)
 {
-    tLocked l(self(a));
-    tDrawingList drawing(list, attributesOf(l.r));
+    tTurtle& t = self(a);
+    tDrawingAttributes attributes;
+    {
+        tLocked l(t);
+        attributes = attributesOf(l.r);
+    }
+    // Compiled without the canvas lock: a long compilation lets other processes run.
+    tDrawingList drawing(list, attributes);
+    tLocked l(t);
     drawing.place(l.r.x, l.r.y, l.r.heading);
     paintAt(l.r, *l.s, [&](QPainter& p) {
         drawing.draw(p);

@@ -1,11 +1,13 @@
 // Drawing lists: compile errors, the items both forms make, placement into pixels, the pixels drawn, hit
-// tests, pictures with their mask, and long lists that end on a stop request.
+// tests, pictures with their mask, long lists that end on a stop request, the cap on a compilation's work
+// and compilations that let other processes run.
 #include "core/errors/LogoException.h"
 #include "core/process/ProcessState.h"
 #include "core/reader/Reader.h"
 #include "graphics/drawing/DrawingList.h"
 #include "runtime/words/DrawingCommands.h"
 #include "tests/support/LogoTestWorld.h"
+#include "tests/support/PagePainter.h"
 #include "tests/support/RuntimeWorld.h"
 
 #include <gtest/gtest.h>
@@ -503,6 +505,50 @@ TEST_F(DrawingListTest, LongListsEndOnAStopRequest)
     // whose repeats make more items than a drawing keeps: that one is refused.
     EXPECT_EQ(shapes(million).size(), 1u);
     EXPECT_THROW(compiled("[repeat 10000 [repeat 30 [penup fd 1 pendown fd 1]]]"), eLogoException);
+}
+
+// However much work a list claims, one compilation reads so many elements, makes so many items and keeps
+// so many points at most: beyond, error 10 names the list.
+TEST_F(DrawingListTest, TheWorkOfACompilationIsCapped)
+{
+    const struct {
+        const char* what;
+        const char* text;
+    } cases[] = {
+        {"steps: a trillion turns", "[repeat 10000 [repeat 10000 [repeat 10000 [rt 1]]]]"},
+        {"items: a path every few steps", "[repeat 10000 [repeat 30 [penup fd 1 pendown fd 1]]]"},
+        {"points: large circles", "[repeat 10000 [repeat 10 [circle 1000]]]"},
+    };
+    for (const auto& c : cases) {
+        try {
+            compiled(c.text);
+            ADD_FAILURE() << c.what << " compiled";
+        } catch (const eLogoException& e) {
+            EXPECT_EQ(int(e.number), int(erBadStructure)) << c.what;
+            ASSERT_TRUE(e.culprit) << c.what;
+            EXPECT_EQ(e.culprit->PrintText(), list(c.text)->PrintText()) << c.what;
+        }
+    }
+}
+
+// A long compilation in a process lets the others run (a ticker ticks meanwhile), for a drawing and for a
+// shape, while another thread composes the page as the window would: the thread sanitizer watches that
+// the compilation gives up the interpreter lock with no canvas lock held.
+TEST(DrawingListProcesses, LongCompilationsLetOthersRunWhileThePageIsPainted)
+{
+    zembrio::testing::tRuntimeWorld world;
+    const zembrio::testing::tPagePainter painter; // until the world ends
+    const zembrio::testing::tRunResult r = world.run(
+        "new \"page [name p1]\n\n"
+        "ask \"p1 [ignore new \"turtle [name t1] ignore new \"turtle [name t2]]\n\n"
+        "make \"ticks 0\n\n"
+        "(forever [make \"ticks :ticks + 1] \"ticker)\n\n"
+        "waituntil [:ticks > 0]\n\n"
+        "ask \"p1 [ask \"t1 [make \"before :ticks drawlist [repeat 300 [repeat 100 [fd 1 rt 1]]] print :ticks > :before]]\n\n"
+        "ask \"p1 [ask \"t2 [make \"before :ticks setshape [repeat 300 [repeat 100 [fd 1 rt 1]]] print :ticks > :before]]\n\n"
+        "cancel \"ticker\n");
+    EXPECT_FALSE(r.error) << r.message;
+    EXPECT_EQ(r.output, "true\ntrue\n");
 }
 
 TEST(DrawingCommandWords, TheEnglishDictionaryHasEveryCommand)

@@ -6,11 +6,11 @@
 #include "graphics/surfaces/ObjectList.h"
 #include "graphics/surfaces/SurfaceWindow.h"
 #include "graphics/turtles/RangeWalk.h"
+#include "tests/support/PagePainter.h"
 #include "tests/support/RuntimeWorld.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -174,6 +174,37 @@ TEST(TurtleRangeWalk, HugeAndDegenerateWalksEndInsideTheRange)
     }
 }
 
+// A stroke hides the others of its move only when the whole box lies inside it, with room to spare.
+TEST(TurtleRangeWalk, AStrokeCoversTheBoxOnlyWithRoomToSpare)
+{
+    const tRangeBox box{0, 100, 0, 100};
+    const struct {
+        const char* what;
+        tSegment s;
+        double width;
+        bool covers;
+    } cases[] = {
+        {"a thin pen", {0, 0, 100, 100}, 1, false},
+        {"across the middle, half the width just reaching the edges", {0, 50, 100, 50}, 100, false},
+        {"across the middle, a little wider", {0, 50, 100, 50}, 110, true},
+        {"a dot in the centre reaching past the corners", {50, 50, 50, 50}, 150, true},
+        {"a dot in the centre short of the corners", {50, 50, 50, 50}, 140, false},
+        {"along one edge, short of the other", {0, 0, 100, 0}, 200, false},
+        {"along one edge, past the other", {0, 0, 100, 0}, 210, true},
+        {"far away", {1000, 1000, 2000, 2000}, 100, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(strokeCoversBox(c.s, c.width, box), c.covers) << c.what;
+    // "rt 45 fd 1e8" from the middle of a page of 8192 x 8192: two thousand segments, of which the first
+    // already covers the page when the pen is wider than the page, and none when it is narrower.
+    const tRangeBox page{0, 8191, 0, 8191}, shown{0, 8192, 0, 8192};
+    const tWalk w = walkWrap(4096, 4096, 4096 + 1e8 * std::sqrt(0.5), 4096 - 1e8 * std::sqrt(0.5), page);
+    EXPECT_GT(w.segments.size(), size_t(kMaxDrawnCrossings));
+    EXPECT_TRUE(strokeCoversBox(w.segments.front(), 65536, shown));
+    for (const tSegment& s : w.segments)
+        EXPECT_FALSE(strokeCoversBox(s, 2000, shown));
+}
+
 TEST(TurtleRangeWalk, TowardsFollowsTheCompass)
 {
     const struct {
@@ -309,14 +340,7 @@ TEST(TurtleObjectList, StackingAndComposition)
 TEST(TurtleGrObjectCollisions, ErasingTurtlesWhileOthersMoveAndCollideIsSafe)
 {
     zembrio::testing::tRuntimeWorld world;
-    std::atomic<bool> painting{true};
-    std::thread painter([&] {
-        while (painting) {
-            if (std::shared_ptr<tSurface> page = currentPage())
-                (void)composeSurface(*page);
-            std::this_thread::yield();
-        }
-    });
+    const zembrio::testing::tPagePainter painter; // until the world ends
     const zembrio::testing::tRunResult r = world.run(
         "new \"page [name p1]\n\n"
         "to mover :n\n"
@@ -331,8 +355,6 @@ TEST(TurtleGrObjectCollisions, ErasingTurtlesWhileOthersMoveAndCollideIsSafe)
         "launch [mover \"m2]\n\n"
         "launch [churn]\n\n"
         "launch [repeat 100 [ask \"p1 [ignore overlappedpos [0 0] ignore allturtles]]]\n");
-    painting = false;
-    painter.join();
     EXPECT_FALSE(r.error) << r.message;
     EXPECT_TRUE(world.reports().empty());
 }

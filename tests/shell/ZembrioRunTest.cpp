@@ -230,6 +230,19 @@ TEST_F(ZembrioRun, RunningOutOfMemoryIsAnErrorNotASignal)
 #endif
 }
 
+// A move of two thousand page-wide segments with a reversing pen (which no stroke hides) takes minutes; it
+// notices the time-out between its segments, so the run ends as stopped, snapshot and all, instead of
+// being cut off after the grace period.
+TEST_F(ZembrioRun, TimeOutStopsALongMoveBetweenItsSegments)
+{
+    const std::string file = project("p.zbt", "new \"page [name p1 size [4096 4096]]\n\n"
+                                              "ask \"p1 [ignore new \"turtle [name t1]]\n\n"
+                                              "ask \"p1 [ask \"t1 [penreverse setpenwidth 3000 rt 45 fd 1e8]]\n");
+    const tRunResult r = run({"--timeout", "1", "--snapshot", path("end.png"), file});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_TRUE(std::filesystem::exists(path("end.png"))) << "the stop went unnoticed until the forced exit";
+}
+
 TEST_F(ZembrioRun, TimeOutEndsAProjectBlockedOnAFullPipe)
 {
     // The printing process waits in its write, holding the interpreter lock, and can notice no stop.
