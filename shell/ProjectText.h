@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/eval/TextPieces.h"
+#include "core/process/StopCheck.h"
 
 #include <functional>
 #include <string>
@@ -25,6 +26,7 @@ public:
     // The text stays the caller's; it must outlive the collector.
     explicit tInstructionCollector(std::string_view text);
     // The next instruction to run; false at the end of the text. A control character is erZembrioProject.
+    // A stop request ends the collecting: a text of a few hundred megabytes may form one instruction.
     bool next(tProjectInstruction& instruction);
 
 private:
@@ -42,6 +44,7 @@ private:
     size_t m_pos = 0;
     bool m_lineMode = false;
     bool m_firstLine = true;
+    tStopCheck m_stop; // a step for each character
 };
 
 // Runs every instruction of the text in the calling process, as the main window (the main object before

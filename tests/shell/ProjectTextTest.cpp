@@ -1,5 +1,6 @@
 // Collecting the instructions of a project text.
 #include "ShellTestSupport.h"
+#include "core/errors/LogoException.h"
 #include "shell/ProjectSource.h"
 #include "shell/ProjectText.h"
 #include "tests/support/ErrorCapture.h"
@@ -54,6 +55,22 @@ TEST(ProjectText, CollectingInstructions)
     EXPECT_EQ(instructionsOf(std::string_view("print 1\0\0print 2", 17)),
               (std::vector<std::string>{"print 1", "print 2"}));
     EXPECT_EQ(logoErrorOf([] { instructionsOf("print\x01 1"); }), erZembrioProject);
+}
+
+// Lines without a gap join into one instruction, however long the text: a stop request must end the
+// joining, which on a text of a few hundred megabytes takes seconds, not only the running after it.
+TEST(ProjectText, CollectingEndsOnAStopRequest)
+{
+    tLogoTestWorld w;
+    std::string joined;
+    for (int i = 0; i < 10000; ++i)
+        joined += "print 1\n";
+    for (const std::string& text : {joined, std::string(100000, 'x')}) {
+        w.ps.requestStop();
+        EXPECT_THROW(instructionsOf(text), eTerminateException) << text.size();
+        w.ps.clearStopRequest();
+        EXPECT_EQ(instructionsOf(text).size(), 1u);
+    }
 }
 
 
