@@ -1,8 +1,10 @@
 #include "controls/Application.h"
 
 #include "platform/GuiThread.h"
+#include "platform/UserInput.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QStyleFactory>
 
 #include <cstdio>
@@ -40,6 +42,24 @@ std::string offscreenConfiguration(const std::string& folder)
     return path;
 }
 
+// Notes every key and mouse button a person presses in any of the program's windows.
+class tUserInputWatch : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::TouchBegin:
+            noteUserInput();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 QApplication* makeApplication(int& argc, char** argv, bool headless)
@@ -59,6 +79,7 @@ QApplication* makeApplication(int& argc, char** argv, bool headless)
     if (!configuration.empty())
         std::remove(configuration.c_str());
     adoptGuiThread();
+    app->installEventFilter(new tUserInputWatch);
     return app;
 }
 

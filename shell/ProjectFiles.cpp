@@ -3,6 +3,7 @@
 #include "core/errors/LogoException.h"
 #include "core/names/DictionaryLookup.h"
 #include "core/streams/FileStream.h"
+#include "core/values/ValuePools.h"
 #include "shell/Exe2MemStream.h"
 #include "shell/Resources.h"
 #include "shell/StartupState.h"
@@ -61,6 +62,10 @@ std::unique_ptr<tStream> readDiskFileSafely(const std::string& path, uint64_t ca
         return std::make_unique<tMemoryStream>(std::move(bytes));
     if (error == ENOENT)
         return nullptr;
+    if (error == EFBIG) {
+        const tValue culprit(makeWord(path));
+        throw eLogoException::withVariant(erFileProblem, "tooLarge", 0, static_cast<int32_t>(cap >> 20), culprit.get());
+    }
     throw eLogoException(erFileProblem, path);
 }
 

@@ -36,7 +36,7 @@ tResourceName resourceNameOf(std::string_view starName);
 std::unique_ptr<tStream> openProjectFile(const std::string& name);
 
 // The whole file the project calls name, resolved as above; a disk file must be a regular file of at most
-// cap bytes (erFileProblem otherwise), read without blocking.
+// cap bytes (erFileProblem otherwise, in its words for a file too large), read without blocking.
 std::vector<uint8_t> readProjectFileBytes(const std::string& name, uint64_t cap);
 
 } // namespace zembrio

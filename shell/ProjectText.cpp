@@ -68,6 +68,7 @@ std::string tInstructionCollector::takeLine()
     ++m_nextLine;
     std::string line;
     while (m_pos < m_size) {
+        m_stop.step();
         const char c = charAt(m_pos++);
         if (c == '\r') {
             if (m_pos < m_size && charAt(m_pos) == '\n')

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/eval/TextPieces.h"
+#include "core/process/StopCheck.h"
 
 #include <functional>
 #include <string>
@@ -40,7 +41,8 @@ public:
     // The text stays the caller's; it must outlive the collector.
     explicit tInstructionCollector(std::string_view text);
     // The next instruction to run; false at the end of the text. A control character is erZembrioProject, and
-    // so is a definition's first line joined to the instruction before it (with the line).
+    // so is a definition's first line joined to the instruction before it (with the line). A stop request
+    // ends the collecting: a text of a few hundred megabytes may form one instruction.
     bool next(tProjectInstruction& instruction);
 
 private:
@@ -59,6 +61,7 @@ private:
     int32_t m_nextLine = 1; // the line of the text that takeLine takes next
     bool m_lineMode = false;
     bool m_firstLine = true;
+    tStopCheck m_stop; // a step for each character
 };
 
 // Runs every instruction of the text in the calling process, as the main window (the main object before

@@ -16,11 +16,13 @@
 #include "shell/Runtime.h"
 #include "shell/StartMode.h"
 #include "shell/StartupState.h"
+#include "shell/TemporaryCopies.h"
 #include "shell/project/LanguageSwitch.h"
 #include "shell/project/ProjectLoader.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -38,6 +40,15 @@ tRunEnd report(std::exception& error)
         logoError->processKind = ipInitialLoad;
     defaultCommander().ReportError(error);
     return tRunEnd::errorReported;
+}
+
+// What is left of the time limit; zero for none. A limit already over still stops the project at once.
+std::chrono::milliseconds timeLeft(const tDeadline& deadline)
+{
+    using namespace std::chrono;
+    if (!deadline)
+        return milliseconds::zero();
+    return std::max(ceil<milliseconds>(*deadline - steady_clock::now()), milliseconds(1));
 }
 
 // The project runs as the runtime runs one: "@main" loads it by name.
@@ -67,9 +78,9 @@ tRunEnd run(const tRunRequest& request, const std::string& path, const tProjectS
         // Whoever ended the hold wants everything gone, also what started while the stops went out.
         runtime.waitForProcesses(std::chrono::milliseconds(1));
     } else if (request.untilWindowsClosed) {
-        ended = runtime.waitForWindowsClosed(request.timeLimit);
+        ended = runtime.waitForWindowsClosed(timeLeft(request.deadline));
     } else {
-        ended = runtime.waitForProcesses(request.timeLimit);
+        ended = runtime.waitForProcesses(timeLeft(request.deadline));
     }
     if (request.atEnd)
         request.atEnd();
@@ -104,8 +115,11 @@ std::string projectTitleOf(const std::string& reference)
 tRunEnd runProjectFile(const tRunRequest& request)
 {
     // A project in another language restarts the program; the project it restarts with comes first.
-    installLanguageSwitch();
+    installLanguageSwitch(request.deadline);
     const std::optional<tRestartRequest> restart = takeRestartRequest();
+    // A copy made for this runtime goes when it ends, or restarts in its turn.
+    if (restart && restart->temporary)
+        adoptTemporaryFile(restart->project);
     const std::string given = restart ? restart->project : request.path;
     // A container entry ("?project.zbp") is read through the container start-up opened.
     const bool entry = !given.empty() && given[0] == '?';
@@ -138,10 +152,7 @@ tRunEnd runProjectFile(const tRunRequest& request)
         // Read once here so that a damaged file is reported before a runtime starts.
         const tProjectSource source = readProjectSource(bytes);
         std::vector<uint8_t>().swap(bytes);
-        const tRunEnd end = run(request, path, source, !restart || restart->startup);
-        if (restart && restart->temporary)
-            std::remove(path.c_str());
-        return end;
+        return run(request, path, source, !restart || restart->startup);
     } catch (std::exception& error) {
         return report(error);
     }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -13,7 +14,8 @@ struct tRunRequest {
     std::string path;                       // a plain project text or a project container
     std::string language;                   // empty: the language the file declares
     bool printToStandardOutput = false;     // else printed text is dropped
-    std::chrono::milliseconds timeLimit{0}; // 0: none
+    // The end of the time limit (none: no limit); a restart in another language keeps it.
+    std::optional<std::chrono::steady_clock::time_point> deadline;
     // As the product runs: while a window is shown the project lives on (its buttons wait for the user)
     // until the last window is closed (or the time limit); without a display, until no process is left.
     bool untilWindowsClosed = false;

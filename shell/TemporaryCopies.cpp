@@ -21,6 +21,7 @@ constexpr const char* kCopyPrefix = "zem";
 constexpr int kCopyAttempts = 1000;
 
 std::mutex gCopiesLock; // media primitives of several processes may ask at once
+std::vector<std::string> gAdoptedFiles;
 
 uint32_t tickCount()
 {
@@ -28,11 +29,25 @@ uint32_t tickCount()
     return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-// A new file in the temporary directory holding bytes; empty when none could be made.
-std::string writeCopy(const std::string& fileName, std::span<const uint8_t> bytes)
+void deleteAtExit()
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path(); // throws when there is none
-    const std::string extension = fileExtension(fileName);
+    deleteTemporaryCopies();
+}
+
+void deleteAtExitOnce()
+{
+    static const bool registered = (std::atexit(deleteAtExit), true);
+    (void)registered;
+}
+
+} // namespace
+
+std::string writeTemporaryFile(const std::string& extension, std::span<const uint8_t> bytes)
+{
+    std::error_code ec;
+    const std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
+    if (ec)
+        return {};
     std::minstd_rand random(std::random_device{}());
     std::uniform_int_distribution<uint32_t> step(1, 10);
     uint32_t number = tickCount() - 1;
@@ -48,13 +63,6 @@ std::string writeCopy(const std::string& fileName, std::span<const uint8_t> byte
     return {};
 }
 
-void deleteAtExit()
-{
-    deleteTemporaryCopies();
-}
-
-} // namespace
-
 std::string temporaryCopy(const std::string& name, bool raise)
 {
     const std::string fileName = fileNamePart(name);
@@ -67,7 +75,7 @@ std::string temporaryCopy(const std::string& name, bool raise)
         std::string path;
         try {
             tExe2MemStream entry(fileName);
-            path = writeCopy(fileName, entry.bytes());
+            path = writeTemporaryFile(fileExtension(fileName), entry.bytes());
         } catch (const std::exception&) {
             path.clear();
         }
@@ -76,8 +84,7 @@ std::string temporaryCopy(const std::string& name, bool raise)
                 throw eLogoException(erTempDirPlugin, fileName);
             return {};
         }
-        static const bool registered = (std::atexit(deleteAtExit), true);
-        (void)registered;
+        deleteAtExitOnce();
         gStartup.temporaryCopies.emplace_back(fileName, path);
         return path;
     }
@@ -91,14 +98,23 @@ std::string temporaryCopy(const std::string& name, bool raise)
     return {};
 }
 
+void adoptTemporaryFile(const std::string& path)
+{
+    std::lock_guard lock(gCopiesLock);
+    deleteAtExitOnce();
+    gAdoptedFiles.push_back(path);
+}
+
 void deleteTemporaryCopies()
 {
     std::lock_guard lock(gCopiesLock);
-    for (const auto& copy : gStartup.temporaryCopies) {
-        std::error_code ec;
+    std::error_code ec;
+    for (const auto& copy : gStartup.temporaryCopies)
         std::filesystem::remove(copy.second, ec);
-    }
     gStartup.temporaryCopies.clear();
+    for (const std::string& path : gAdoptedFiles)
+        std::filesystem::remove(path, ec);
+    gAdoptedFiles.clear();
 }
 
 } // namespace zembrio

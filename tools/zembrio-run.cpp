@@ -4,6 +4,7 @@
 #include "controls/Application.h"
 #include "graphics/surfaces/CurrentPage.h"
 #include "shell/RunProjectFile.h"
+#include "shell/project/LanguageSwitch.h"
 
 #include <chrono>
 #include <cerrno>
@@ -109,7 +110,10 @@ tOptions parseOptions(int argc, char** argv)
         usage("no file to run");
     if (options.snapshotAll && options.snapshot.empty())
         usage("--snapshot-all needs --snapshot FILE.png");
-    options.run.timeLimit = std::chrono::milliseconds(std::llround(options.timeoutSeconds * 1000));
+    // A run restarted in another language goes on to the time limit it was started with.
+    if (options.timeoutSeconds > 0)
+        options.run.deadline = inheritedDeadline().value_or(
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(std::llround(options.timeoutSeconds * 1000)));
     // Under a display the project lives until the user closes its last window, as the runtime does; a run
     // that writes snapshots ends, as a headless run does, when no process is left.
     options.run.untilWindowsClosed = options.snapshot.empty();
@@ -199,8 +203,8 @@ int main(int argc, char** argv)
     // A process that cannot notice the stop (blocked in a write to a full pipe, busy inside one long
     // primitive) must not keep the program from ending at its time-out.
     std::optional<tWatchdog> watchdog;
-    if (options.timeoutSeconds > 0)
-        watchdog.emplace(std::chrono::steady_clock::now() + options.run.timeLimit + kStopGrace);
+    if (options.run.deadline)
+        watchdog.emplace(*options.run.deadline + kStopGrace);
     try {
         const tRunEnd end = runProjectFile(options.run);
         if (!snapshotsWritten)

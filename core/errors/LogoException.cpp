@@ -9,14 +9,15 @@
 
 namespace zembrio {
 
-std::string MessageOf(errorConst number)
+namespace {
+
+// The "errors" entry under key, line breaks made CR LF; false when the dictionary has none.
+bool errorText(std::string_view key, std::string& out)
 {
-    const std::string_view id = errorIdentifier(number);
     std::string text;
-    // Without a message the identifier still tells which error it is.
-    if (!dictionary().appText("errors", id, text))
-        return std::string(id);
-    std::string out;
+    if (!dictionary().appText("errors", key, text))
+        return false;
+    out.clear();
     out.reserve(text.size() + 8);
     for (char c : text) {
         if (c == gValueSettings.lineBreakChar)
@@ -24,7 +25,17 @@ std::string MessageOf(errorConst number)
         else
             out += c;
     }
-    return out;
+    return true;
+}
+
+} // namespace
+
+std::string MessageOf(errorConst number)
+{
+    const std::string_view id = errorIdentifier(number);
+    std::string text;
+    // Without a message the identifier still tells which error it is.
+    return errorText(id, text) ? text : std::string(id);
 }
 
 eLogoException::eLogoException(errorConst number_) : message(MessageOf(number_)), number(number_) {}
@@ -49,6 +60,14 @@ eLogoException::eLogoException(errorConst number_, int32_t first, int32_t second
 eLogoException::eLogoException(const std::string& message_, tlogoobject* culprit_)
     : message(message_), culprit(culprit_), number(erUser)
 {
+}
+
+eLogoException eLogoException::withVariant(errorConst number, std::string_view variant, int32_t first,
+                                           int32_t second, tlogoobject* culprit)
+{
+    eLogoException e(number, first, second, culprit);
+    errorText(std::string(errorIdentifier(number)) + "." + std::string(variant), e.message);
+    return e;
 }
 
 eLogoException eLogoException::withCulpritCode(errorConst number, uint32_t nameCode)

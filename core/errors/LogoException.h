@@ -23,6 +23,10 @@ public:
     // erUser with the given message.
     eLogoException(const std::string& message, tlogoobject* culprit);
 
+    // An error whose message is one of the variants of its number's, worded for one case: the "errors"
+    // entry of the identifier, a dot and the variant (the number's own message when there is none).
+    static eLogoException withVariant(errorConst number, std::string_view variant, int32_t first, int32_t second,
+                                      tlogoobject* culprit);
     // The other constructor forms, named because their argument types coincide.
     static eLogoException withCulpritCode(errorConst number, uint32_t nameCode);
     static eLogoException withPrimitive(errorConst number, uint32_t nameCode);

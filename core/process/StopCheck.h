@@ -4,6 +4,7 @@
 // The lock stays taken: the primitive's half-built values must not meet another process.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace zembrio {
@@ -18,6 +19,13 @@ public:
     void step()
     {
         if (++m_steps == kStepsBetweenChecks) [[unlikely]]
+            check();
+    }
+    // Work counted in bytes (a megabyte inflated) rather than in loop rounds.
+    void step(uint32_t count)
+    {
+        m_steps += std::min(count, kStepsBetweenChecks);
+        if (m_steps >= kStepsBetweenChecks)
             check();
     }
 

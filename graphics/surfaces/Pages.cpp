@@ -41,6 +41,10 @@ void tSurfaceOwner::resizeTo(int width, int height)
 {
     if (!validSurfaceSize(width, height)) {
         const tValue culprit(makeWord(std::to_string(width) + " " + std::to_string(height)));
+        // Sides that are each fine but too many pixels together: the limit is the count, not a side.
+        const bool sidesFit = std::min(width, height) >= kMinSurfaceSide && std::max(width, height) <= kMaxSurfaceSide;
+        if (sidesFit)
+            throw eLogoException::withVariant(erMinMax, "pixels", 0, kMaxSurfaceArea, culprit.get());
         throw eLogoException(erMinMax, kMinSurfaceSide, kMaxSurfaceSide, culprit.get());
     }
     tSurface& s = *surface;

@@ -21,8 +21,8 @@ enum class tStateMode : uint8_t {
 void applyStatePairs(tmultiobject* object, tlogoobject* pairs, tStateMode mode);
 
 // A saved state names properties by their row numbers: the list with each such number replaced by the
-// property's name. A number of a row without a property is erBadValue. While a project loads, the number
-// given to a picture property is the load's image of that number.
+// property's name. A number that is no row with a property (0.5, a row too high) is erBadValue. While a
+// project loads, the number given to a picture property is the load's image of that number.
 tValue savedStateNames(tlogoobject* list);
 // Rows whose values are pictures: a saved project writes them as image numbers.
 bool isPictureRow(int32_t row);

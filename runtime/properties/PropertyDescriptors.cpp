@@ -3,11 +3,14 @@
 #include "core/errors/LogoException.h"
 #include "core/names/CodeTable.h"
 #include "core/names/DictionaryLookup.h"
+#include "core/names/NameTable.h"
 #include "runtime/objects/Creation.h"
 #include "runtime/objects/MultiObject.h"
 #include "runtime/objects/ObjectArgs.h"
 
-#include <algorithm>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 namespace zembrio {
 
@@ -33,6 +36,33 @@ const bool gCopierInstalled = [] {
     setPropertyEntryCopier(copyPropertyEntries);
     return true;
 }();
+
+// The rows that list the name among their further getter or setter names, in row order. Worked out once
+// per language: a state list asks for every one of its names, and an object may have a hundred thousand.
+const std::vector<int>& rowsWithFurtherName(tNameCode code)
+{
+    static thread_local std::unordered_map<tNameCode, std::vector<int>> rows;
+    static thread_local uint32_t generation = 0;
+    static thread_local bool built = false;
+    if (!built || generation != NameGeneration()) {
+        rows.clear();
+        generation = NameGeneration();
+        built = true;
+        std::vector<tNameCode> setters, getters;
+        for (int row = 0; row < kPropertyRowCount; ++row) {
+            if (!PropertyRow(row).nameCode)
+                continue;
+            RowCodes(row, setters, getters);
+            for (const std::vector<tNameCode>* names : {&getters, &setters})
+                for (tNameCode name : *names)
+                    if (std::vector<int>& list = rows[name]; list.empty() || list.back() != row)
+                        list.push_back(row);
+        }
+    }
+    static const std::vector<int> none;
+    const auto it = rows.find(code);
+    return it == rows.end() ? none : it->second;
+}
 
 } // namespace
 
@@ -144,18 +174,11 @@ void copyPropertyEntries(tmultiobject* propertyClass, tmultiobject* object)
 
 tPseudoVarDesc* propertyByFurtherName(tmultiobject* object, tNameCode code)
 {
-    tPseudoVarDesc* found = nullptr;
-    object->ownVariables().ForEachInOrder([&](tTabDesc* d) {
-        tPseudoVarDesc* p = asProperty(d);
-        if (!p || found)
-            return;
-        std::vector<tNameCode> setters, getters;
-        RowCodes(p->access->row, setters, getters);
-        if (std::find(getters.begin(), getters.end(), code) != getters.end() ||
-            std::find(setters.begin(), setters.end(), code) != setters.end())
-            found = p;
-    });
-    return found;
+    for (int row : rowsWithFurtherName(code))
+        if (tPseudoVarDesc* p = asProperty(object->ownVariables().Lookup(PropertyRow(row).nameCode));
+            p && p->access->row == row)
+            return p;
+    return nullptr;
 }
 
 void removeProperty(tmultiobject* object, tPseudoVarDesc* entry)

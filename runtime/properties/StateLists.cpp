@@ -6,6 +6,7 @@
 #include "core/names/CodeTable.h"
 #include "core/names/DictionaryLookup.h"
 #include "core/names/NameCompare.h"
+#include "core/process/StopCheck.h"
 #include "core/values/LogoValues.h"
 #include "core/values/NumberText.h"
 #include "core/values/TextParts.h"
@@ -222,7 +223,9 @@ tValue savedStateNames(tlogoobject* list)
     tListBuilder converted;
     int32_t row = -1;
     bool atName = true;
+    tStopCheck stop;
     for (tLogoList* c = cells; c && c->first(); c = c->rest(), atName = !atName) {
+        stop.step();
         tlogoobject* item = c->first();
         if (!atName) {
             tlogoobject* image = nullptr;
@@ -233,6 +236,9 @@ tValue savedStateNames(tlogoobject* list)
         }
         row = -1;
         if (!item->IsInteger()) {
+            // A number where a name stands is a row, and rows are whole numbers.
+            if (item->IsNumber())
+                throw eLogoException(erBadValue, item);
             converted.append(item);
             continue;
         }
@@ -285,8 +291,11 @@ void applyStatePairs(tmultiobject* object, tlogoobject* pairs, tStateMode mode)
     if (list->count() % 2 != 0)
         throw eLogoException(erEvenNumber, pairs);
     tValue hold(pairs); // a state pair may change the variable that held the list
-    for (tLogoList* c = list; c && c->first(); c = c->rest()->rest())
+    tStopCheck stop;    // a saved object may hold a hundred thousand variables
+    for (tLogoList* c = list; c && c->first(); c = c->rest()->rest()) {
+        stop.step();
         applyPair(object, c->first(), c->rest()->first(), mode);
+    }
 }
 
 } // namespace zembrio

@@ -1,6 +1,7 @@
 #include "shell/lgf/LgfChunks.h"
 
 #include "core/errors/LogoException.h"
+#include "core/process/StopCheck.h"
 
 #include <zlib.h>
 
@@ -170,6 +171,10 @@ std::vector<uint8_t> inflateChunk(std::span<const uint8_t> data, uint64_t cap)
     z_stream z{};
     if (inflateInit2(&z, -15) != Z_OK)
         readError();
+    struct tInflateEnd {
+        z_stream& z;
+        ~tInflateEnd() { inflateEnd(&z); }
+    } end{z}; // a stop request leaves the loop too
     // The header's size is only a claim: reserve no more than the stream can give (deflate expands at most
     // 1032 times), and grow past a first megabyte only as the output really comes.
     const size_t possible = std::min<size_t>(size, stream.size() * size_t(1032) + 64);
@@ -178,12 +183,16 @@ std::vector<uint8_t> inflateChunk(std::span<const uint8_t> data, uint64_t cap)
     z.avail_in = static_cast<uInt>(std::min<size_t>(stream.size() - 2, std::numeric_limits<uInt>::max()));
     uint8_t beyond[1]; // room for one byte too many: a stream longer than declared shows itself here
     int status = Z_OK;
+    // A chunk may inflate to hundreds of megabytes: a megabyte at a time, so that a stop request is seen.
+    constexpr size_t kRound = size_t(1) << 20;
+    tStopCheck stop;
     while (status == Z_OK) {
         if (z.total_out == out.size() && out.size() < size)
             out.resize(std::min<size_t>(size_t(size), out.size() * 2 + 4096));
         if (z.total_out < out.size()) {
             z.next_out = out.data() + z.total_out;
-            z.avail_out = static_cast<uInt>(out.size() - z.total_out);
+            z.avail_out = static_cast<uInt>(std::min(out.size() - z.total_out, kRound));
+            stop.step(z.avail_out);
         } else {
             z.next_out = beyond;
             z.avail_out = 1;
@@ -194,7 +203,6 @@ std::vector<uint8_t> inflateChunk(std::span<const uint8_t> data, uint64_t cap)
     }
     const bool complete = status == Z_STREAM_END && z.total_out == size && z.avail_in >= 4;
     const uint8_t* check = z.next_in;
-    inflateEnd(&z);
     if (!complete)
         readError();
     out.resize(size);

@@ -1,10 +1,13 @@
 #include "shell/project/LanguageSwitch.h"
 
 #include "platform/FileSystem.h"
+#include "platform/UserInput.h"
 #include "shell/StartMode.h"
 #include "shell/StartupState.h"
+#include "shell/TemporaryCopies.h"
 #include "shell/project/ProjectLoader.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <unistd.h>
 #include <vector>
@@ -13,12 +16,28 @@ namespace zembrio {
 
 namespace {
 
+tDeadline gDeadline;
+int gSwitchesBefore = 0; // the switches without user input that led to this runtime
+
 void clearRestartVariables()
 {
-    unsetenv(kRestartProjectVariable);
-    unsetenv(kRestartNoStartupVariable);
-    unsetenv(kRestartDirectoryVariable);
-    unsetenv(kRestartTemporaryVariable);
+    for (const char* variable : {kRestartProjectVariable, kRestartNoStartupVariable, kRestartDirectoryVariable,
+                                 kRestartTemporaryVariable, kRestartDeadlineVariable, kRestartSwitchesVariable})
+        unsetenv(variable);
+}
+
+// A whole number from the environment; nothing when the variable is missing or no number.
+std::optional<long long> numberVariable(const char* variable)
+{
+    const char* text = std::getenv(variable);
+    if (!text || !*text)
+        return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text, &end, 10);
+    if (*end != '\0' || errno != 0)
+        return std::nullopt;
+    return value;
 }
 
 // The arguments the program was started with, as the kernel keeps them.
@@ -51,6 +70,9 @@ void restart(const std::string& projectPath, bool temporary, bool startup)
     for (std::string& a : arguments)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    const int switches = userInputSeen() ? 1 : gSwitchesBefore + 1;
+    if (switches > kSwitchesWithoutUser)
+        return;
     setenv(kRestartProjectVariable, projectPath.c_str(), 1);
     setenv(kRestartDirectoryVariable, gStartup.projectDirectory.c_str(), 1);
     if (temporary)
@@ -59,14 +81,20 @@ void restart(const std::string& projectPath, bool temporary, bool startup)
         unsetenv(kRestartNoStartupVariable);
     else
         setenv(kRestartNoStartupVariable, "1", 1);
+    if (gDeadline)
+        setenv(kRestartDeadlineVariable, std::to_string(gDeadline->time_since_epoch().count()).c_str(), 1);
+    setenv(kRestartSwitchesVariable, std::to_string(switches).c_str(), 1);
+    // The program image goes, and with it the removal at exit: what this runtime copied goes now.
+    deleteTemporaryCopies();
     execv(kOwnExecutableLink, argv.data());
     clearRestartVariables();
 }
 
 } // namespace
 
-void installLanguageSwitch()
+void installLanguageSwitch(tDeadline deadline)
 {
+    gDeadline = deadline;
     setLanguageSwitch(restart);
 }
 
@@ -78,8 +106,19 @@ std::optional<tRestartRequest> takeRestartRequest()
     const char* directory = std::getenv(kRestartDirectoryVariable);
     tRestartRequest request{project, directory ? directory : "", std::getenv(kRestartNoStartupVariable) == nullptr,
                             std::getenv(kRestartTemporaryVariable) != nullptr};
+    gSwitchesBefore = static_cast<int>(numberVariable(kRestartSwitchesVariable).value_or(0));
     clearRestartVariables();
     return request;
+}
+
+tDeadline inheritedDeadline()
+{
+    if (!std::getenv(kRestartProjectVariable))
+        return std::nullopt;
+    const std::optional<long long> ticks = numberVariable(kRestartDeadlineVariable);
+    if (!ticks)
+        return std::nullopt;
+    return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(*ticks));
 }
 
 } // namespace zembrio

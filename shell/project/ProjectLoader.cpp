@@ -23,6 +23,7 @@
 #include "shell/ProjectText.h"
 #include "shell/StartMode.h"
 #include "shell/StartupState.h"
+#include "shell/TemporaryCopies.h"
 #include "shell/lgf/LgfChunks.h"
 #include "shell/paths/FileNames.h"
 #include "shell/paths/SearchLists.h"
@@ -30,8 +31,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
-#include <unistd.h>
 
 namespace zembrio {
 
@@ -204,24 +203,9 @@ std::string projectFileFor(const std::string& name, std::span<const uint8_t> byt
         && !isFolder(name))
         return absolutePath(name);
     temporary = true;
-    std::string path = "/tmp/zembrio-project-XXXXXX";
-    const int fd = mkstemp(path.data());
-    if (fd < 0)
-        throw eLogoException(erFileProblem, name);
-    bool written = true;
-    for (size_t done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) {
-            written = false;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    if (!written) {
-        ::unlink(path.c_str());
-        throw eLogoException(erFileProblem, name);
-    }
+    std::string path = writeTemporaryFile(".zbp", bytes);
+    if (path.empty())
+        throw eLogoException(erTempDirPlugin, name);
     return path;
 }
 

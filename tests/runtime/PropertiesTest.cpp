@@ -1,9 +1,11 @@
 // Properties registered by row on a class: the protected getter and setter, the further names, the
 // variable entries that "get", "set", creation lists, state lists, "variables", "po" and "erase" reach.
 #include "core/names/CodeTable.h"
+#include "core/names/Descriptors.h"
 #include "core/values/ValuePools.h"
 #include "runtime/MainObj.h"
 #include "runtime/objects/MultiObject.h"
+#include "runtime/processes/GlobalLock.h"
 #include "runtime/properties/PropertyDescriptors.h"
 #include "tests/support/RuntimeWorld.h"
 
@@ -108,4 +110,46 @@ TEST_F(PropertiesTest, ClassesKeepPrototypesAndInstancesBoundEntries)
     bound->SetValue(tValue(makeLongLivedWord("12")).get());
     EXPECT_EQ(gXcor[g], "12");
     EXPECT_EQ(gXcor.count(gadget), 0u);
+}
+
+// A creation list or a saved state may hold a hundred thousand pairs, applied with no yield point between
+// them: a stop request must end the work, not wait for its end.
+TEST_F(PropertiesTest, LongStateListsEndOnAStopRequest)
+{
+    globalLock().enter();
+    w.main().ownMethods().Add(new tMainPasProcDesc(Intern("requeststop"), 0, false, [](tArgs& a) -> tlogoobject* {
+        a.ps.requestStop();
+        return nullptr;
+    }));
+    globalLock().leave();
+    ASSERT_EQ(w.run("make \"pairs [] repeat 20000 [make \"pairs fput word \"v repcount fput repcount :pairs]").error,
+              std::nullopt);
+    for (const char* busy : {"ignore new [] :pairs", "ignore .new. [] :pairs", "setstate :pairs", ".setstate :pairs"}) {
+        EXPECT_EQ(w.run(std::string("requeststop ") + busy + " print \"finished").output, "") << busy;
+        const tRunResult r = w.run(std::string(busy) + " print \"finished");
+        EXPECT_EQ(r.output, "finished\n") << busy << " " << r.message;
+    }
+}
+
+// In a saved state a number stands for a property's row; a number that can be no row is an error, not a
+// variable named like it.
+TEST_F(PropertiesTest, SavedStatesTakeOnlyWholeRows)
+{
+    const struct {
+        const char* list;
+        std::optional<errorConst> error;
+    } cases[] = {
+        {"[2 5]", std::nullopt},
+        {"[v 5]", std::nullopt},
+        {"[nan 5]", std::nullopt}, // no number here (arithmetic never makes one), so a variable's name
+        {"[0.5 5]", erBadValue},
+        {"[2.5 5]", erBadValue},
+        {"[-1 5]", erBadValue},
+        {"[999 5]", erBadValue},
+    };
+    ASSERT_EQ(w.run("ignore new \"gadget [name g]").error, std::nullopt);
+    for (const auto& c : cases) {
+        const tRunResult r = w.run(std::string("ask \"g [.setstate ") + c.list + "]");
+        EXPECT_EQ(r.error, c.error) << c.list << " " << r.message;
+    }
 }

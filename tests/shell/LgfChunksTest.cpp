@@ -1,5 +1,6 @@
 // The chunk container: the magic, the bounded walk, compressed chunks and the writer that back-patches.
 #include "core/errors/LogoException.h"
+#include "core/process/ProcessState.h"
 #include "shell/ProjectSource.h"
 #include "shell/lgf/LgfChunks.h"
 
@@ -107,6 +108,18 @@ TEST(LgfChunks, CompressedChunksRoundTripAtEveryLevel)
         }
     }
     EXPECT_TRUE(inflateChunk(deflateChunk({}, 1)).empty());
+}
+
+// A project text of a few hundred megabytes inflates for seconds: a stop request ends it.
+TEST(LgfChunks, InflatingEndsOnAStopRequest)
+{
+    const auto packed = deflateChunk(std::vector<uint8_t>(8 << 20, 'x'), 1);
+    tProcessState ps;
+    tProcessScope scope(ps);
+    ps.requestStop();
+    EXPECT_THROW(inflateChunk(packed), eTerminateException);
+    ps.clearStopRequest();
+    EXPECT_EQ(inflateChunk(packed).size(), size_t(8) << 20);
 }
 
 TEST(LgfChunks, CompressedChunksMustMatchTheirDeclaredSize)

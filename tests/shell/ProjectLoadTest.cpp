@@ -13,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 using namespace zembrio;
 using namespace zembrio::testing;
@@ -323,6 +325,12 @@ TEST(ProjectLoad, AnotherLanguageRestartsTheRuntime)
     // Without a way to restart, the switch fails.
     EXPECT_EQ(w.run("loadproject \"clipboard").error, erSwitchLanguage);
 
+    // Copies go to the system's temporary folder, wherever $TMPDIR puts it.
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path() / "zembrio-switch-test";
+    std::filesystem::create_directories(temporary);
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::optional<std::string> savedTmpdir = tmpdir ? std::optional<std::string>(tmpdir) : std::nullopt;
+    setenv("TMPDIR", temporary.c_str(), 1);
     static std::string restartedWith;
     static std::vector<uint8_t> copied;
     static bool restartedWithStartup = true, temporaryCopy = false;
@@ -339,7 +347,13 @@ TEST(ProjectLoad, AnotherLanguageRestartsTheRuntime)
     // The clipboard is no file a new runtime could open: it gets a copy, gone again when the switch failed.
     EXPECT_TRUE(temporaryCopy);
     EXPECT_EQ(copied, project);
+    EXPECT_EQ(std::filesystem::path(restartedWith).parent_path(), temporary);
     EXPECT_FALSE(std::filesystem::exists(restartedWith)) << restartedWith;
+    if (savedTmpdir)
+        setenv("TMPDIR", savedTmpdir->c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    std::filesystem::remove_all(temporary);
     gStartup.projectDirectory.clear();
 }
 
@@ -361,4 +375,21 @@ TEST(ProjectLoad, ResetErasesWhatTheMainWindowHolds)
         EXPECT_EQ(names, std::vector<std::string>{"inside"}) << "load " << load;
     }
     setMainWindowObject(nullptr);
+}
+
+// A file past the cap is refused in words that say so, not as a file that cannot be found.
+TEST(ProjectLoad, AFileOverTheCapIsTooLarge)
+{
+    tRuntimeWorld w;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zembrio-large-test";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "huge.zbp").put('x');
+    std::filesystem::resize_file(folder / "huge.zbp", kProjectFileCap + 1); // sparse: no disk space taken
+    gStartup.projectDirectory = folder.string() + "/";
+    const tRunResult r = w.run("load \"huge.zbp");
+    EXPECT_EQ(r.error, erFileProblem);
+    EXPECT_NE(r.message.find("is too large"), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("256 megabytes"), std::string::npos) << r.message;
+    gStartup.projectDirectory.clear();
+    std::filesystem::remove_all(folder);
 }

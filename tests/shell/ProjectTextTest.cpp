@@ -1,5 +1,6 @@
 // Collecting the instructions of a project text.
 #include "ShellTestSupport.h"
+#include "core/errors/LogoException.h"
 #include "shell/ProjectSource.h"
 #include "shell/ProjectText.h"
 #include "tests/support/ErrorCapture.h"
@@ -126,6 +127,23 @@ TEST(ProjectText, TopLevelErrorsNameTheTextsLine)
     EXPECT_EQ(inProcedure.error, erDoNotKnowHowTo);
     EXPECT_EQ(inProcedure.line, 3); // the title is line 1
 }
+
+// Lines without a gap join into one instruction, however long the text: a stop request must end the
+// joining, which on a text of a few hundred megabytes takes seconds, not only the running after it.
+TEST(ProjectText, CollectingEndsOnAStopRequest)
+{
+    tLogoTestWorld w;
+    std::string joined;
+    for (int i = 0; i < 10000; ++i)
+        joined += "print 1\n";
+    for (const std::string& text : {joined, std::string(100000, 'x')}) {
+        w.ps.requestStop();
+        EXPECT_THROW(instructionsOf(text), eTerminateException) << text.size();
+        w.ps.clearStopRequest();
+        EXPECT_EQ(instructionsOf(text).size(), 1u);
+    }
+}
+
 
 TEST(ProjectText, PlainTextsInUtf8BecomeTheCodePage)
 {

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <optional>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -99,6 +101,12 @@ protected:
 
     rlim_t addressLimit = 0;               // ulimit -v of the runs, in bytes (0: none)
     std::vector<std::string> environment; // NAME=VALUE settings of the runs
+
+    // The dictionary of the test language beside the projects.
+    void addTestLanguage()
+    {
+        std::filesystem::copy_file(std::string(ZEMBRIO_BIN_DIR) + "/../tests/lang/testish.ldx", dir / "testish.ldx");
+    }
 };
 
 TEST_F(ZembrioRun, ExitStatusTellsHowTheRunEnded)
@@ -416,10 +424,79 @@ TEST_F(ZembrioRun, AProjectInAnotherLanguageRestartsTheProgramInIt)
 {
     // A container in the test language beside its dictionary, loaded by an English project.
     writeFile(dir / "other.zbp", containerIn("testish", "tulo [in testish]\r\n"));
-    std::filesystem::copy_file(std::string(ZEMBRIO_BIN_DIR) + "/../tests/lang/testish.ldx", dir / "testish.ldx");
+    addTestLanguage();
     const tRunResult r = run({"--stdout", project("first.zbt", "print \"english\n\nloadproject \"other.zbp\n")});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "english\nin testish\n");
+}
+
+// Environment variables for the programs the test starts, as they were once it ends.
+class tEnvironment {
+public:
+    void set(const char* name, const std::string& value)
+    {
+        const char* old = std::getenv(name);
+        m_saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        setenv(name, value.c_str(), 1);
+    }
+    ~tEnvironment()
+    {
+        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
+            if (it->second)
+                setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                unsetenv(it->first.c_str());
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+// Two projects in different languages that load each other at start would restart the program for ever:
+// after a few switches with nobody at the keys, the switch is an error.
+TEST_F(ZembrioRun, ProjectsInTwoLanguagesThatLoadEachOtherStopSwitching)
+{
+    writeFile(dir / "a.zbp", containerIn("english", "print \"a\r\n\r\nloadproject \"b.zbp\r\n"));
+    writeFile(dir / "b.zbp", containerIn("testish", "tulo [b]\r\n\r\nsargi \"a.zbp\r\n"));
+    addTestLanguage();
+    const tRunResult r = run({"--stdout", path("a.zbp")}, false, std::chrono::seconds(30));
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, "a\nb\na\nb\n");
+    EXPECT_THAT(r.err, HasSubstr("can't be switched to the language"));
+}
+
+// The time limit runs on in the restarted program: the second project is stopped where its own six
+// seconds would have let it finish.
+TEST_F(ZembrioRun, ARestartInAnotherLanguageKeepsTheTimeLimit)
+{
+    writeFile(dir / "b.zbp", containerIn("testish", "tulo [b]\r\n\r\ncekaj 4500\r\n\r\ntulo [late]\r\n"));
+    addTestLanguage();
+    const tRunResult r =
+        run({"--stdout", "--timeout", "6", project("a.zbt", "print \"a\n\nwait 2500\n\nloadproject \"b.zbp\n")});
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(r.out, "a\nb\n");
+}
+
+// A runtime started with a temporary copy of its project (the clipboard or a container entry was loaded
+// in another language) removes it before it restarts again: the program image that would remove it at
+// the end is gone after the restart.
+TEST_F(ZembrioRun, ARestartLeavesNoTemporaryCopyBehind)
+{
+    const std::filesystem::path temporary = dir / "tmp";
+    std::filesystem::create_directory(temporary);
+    writeFile(temporary / "zem1.zbp", containerIn("english", "print \"copy\r\n\r\nloadproject \"b.zbp\r\n"));
+    writeFile(dir / "b.zbp", containerIn("testish", "tulo [b]\r\n"));
+    addTestLanguage();
+    tEnvironment environment;
+    environment.set("TMPDIR", temporary.string());
+    environment.set("ZEMBRIO_RESTART_PROJECT", (temporary / "zem1.zbp").string());
+    environment.set("ZEMBRIO_RESTART_TEMPORARY", "1");
+    environment.set("ZEMBRIO_RESTART_DIRECTORY", dir.string() + "/");
+    const tRunResult r = run({"--stdout", path("a.zbt")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "copy\nb\n");
+    EXPECT_TRUE(std::filesystem::is_empty(temporary));
 }
 
 TEST_F(ZembrioRun, AProjectInALanguageWithoutDictionaryEndsInPlainWords)
