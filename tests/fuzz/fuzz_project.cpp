@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     tRuntime& r = runtime();
     const std::span<const uint8_t> bytes(data, size);
-    r.startProcess(ipLoadFile, "@fuzz", [&r, bytes](tProcessState& ps) {
+    auto loader = r.startProcess(ipLoadFile, "@fuzz", [&r, bytes](tProcessState& ps) {
         tStepsLeft = kStepBudget;
         try {
             loadProjectBytes(ps, bytes, "fuzz.zbp", nullptr, false);
@@ -61,5 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         r.main().Reset(); // nothing reaches the next input; the processes the input started end here
     });
     r.waitForProcesses(std::chrono::seconds(20));
+    // The loader leaves the registry's list before its thread has ended, and its thread-local caches (the
+    // names of variables, the life-cycle procedures) go only when the thread ends: it is joined before the
+    // leak check can look, which otherwise now and then reports them.
+    loader->waitUntilFinished();
+    processRegistry().reapFinished();
     return 0;
 }
