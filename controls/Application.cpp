@@ -1,6 +1,8 @@
 #include "controls/Application.h"
 
+#include "controls/dialogs/MessageBox.h"
 #include "platform/GuiThread.h"
+#include "platform/MessageDialog.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -59,6 +61,7 @@ QApplication* makeApplication(int& argc, char** argv, bool headless)
     if (!configuration.empty())
         std::remove(configuration.c_str());
     adoptGuiThread();
+    setMessageShower(showMessageWithoutWaiting);
     return app;
 }
 
