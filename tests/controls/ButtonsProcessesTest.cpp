@@ -40,13 +40,20 @@ protected:
         });
     }
 
-    void push(const char* name) { pushButton(w.main().child(Intern(name))); }
+    // Without a GUI thread the interpreter lock keeps the window work of the test's thread apart from the
+    // completions that processes run inline, as the GUI thread's queue would.
+    static void pushHeld(tlogoobject* button)
+    {
+        tLockHeld held;
+        pushButton(button);
+    }
+    void push(const char* name) { pushHeld(w.main().child(Intern(name))); }
     // A button on a page.
     void push(const char* page, const char* name)
     {
         tmultiobject* p = w.main().child(Intern(page));
         ASSERT_NE(p, nullptr);
-        pushButton(p->asContainer()->child(Intern(name)));
+        pushHeld(p->asContainer()->child(Intern(name)));
     }
 };
 
@@ -94,8 +101,8 @@ TEST_F(ButtonsProcessesTest, PushesRacingAnEraseOfTheirPage)
           "ask \"p1 [new \"button [name b2 switch true onpush [wait 5] onrelease [wait 5]]]");
     tmultiobject* page = w.main().child(Intern("p1"));
     ASSERT_NE(page, nullptr);
-    pushButton(page->asContainer()->child(Intern("b1")));
-    pushButton(page->asContainer()->child(Intern("b2")));
+    pushHeld(page->asContainer()->child(Intern("b1")));
+    pushHeld(page->asContainer()->child(Intern("b2")));
     const tRunResult r = w.run("wait 3 eraseobject \"p1 print object? \"p1");
     EXPECT_EQ(r.output, "false\n");
     EXPECT_TRUE(quiet());
