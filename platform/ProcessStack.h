@@ -3,17 +3,11 @@
 // also measures how much of it is left, so that no Logo text can run a thread off its stack.
 #pragma once
 
+#include "platform/AddressSanitizer.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define ZEMBRIO_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZEMBRIO_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 namespace zembrio {
 

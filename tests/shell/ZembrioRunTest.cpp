@@ -1,6 +1,7 @@
 // zembrio-run as scripts use it: its exit statuses, its messages about bad files and options, a
 // time-out that ends even a blocked project, and the memory a long project text needs.
 #include "ShellTestSupport.h"
+#include "platform/AddressSanitizer.h"
 
 #include <gmock/gmock.h>
 
@@ -204,15 +205,6 @@ TEST_F(ZembrioRun, BadProjectFilesAreReportedInWords)
         EXPECT_THAT(r.err, Not(HasSubstr(": er")));
     }
 }
-
-// The address sanitizer reserves terabytes of shadow memory: no address-space limit leaves it room.
-#if defined(__SANITIZE_ADDRESS__)
-#define ZEMBRIO_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZEMBRIO_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 TEST_F(ZembrioRun, RunningOutOfMemoryIsAnErrorNotASignal)
 {
