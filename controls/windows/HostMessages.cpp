@@ -1,11 +1,10 @@
 #include "controls/windows/HostMessages.h"
 
+#include "controls/dialogs/OpenDialogs.h"
 #include "controls/windows/LogoWinCtl.h"
 #include "runtime/processes/LogoProcess.h"
 
 #include <QAbstractNativeEventFilter>
-#include <QApplication>
-#include <QDialog>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPointer>
@@ -114,18 +113,6 @@ bool projectLoading()
     return false;
 }
 
-// A process waiting in a dialog or a popup waits for the GUI thread: those go first, or it never
-// sees its stop.
-void closeDialogs()
-{
-    while (QWidget* popup = QApplication::activePopupWidget())
-        if (!popup->close())
-            break;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
-            dialog->reject();
-}
-
 uint32_t answerClose(bool query)
 {
     auto* form = dynamic_cast<TLogoWinCtl*>(gMainForm.data());
@@ -139,7 +126,7 @@ uint32_t answerClose(bool query)
         }
     }
     gClosedByHost = true;
-    closeDialogs();
+    closeOpenDialogs();
     stopAllProcesses();
     // The form goes with the main window object when the runtime ends.
     if (form)

@@ -1,19 +1,20 @@
 #include "controls/windows/PopupMenu.h"
 
+#include "controls/UserPresence.h"
+#include "controls/dialogs/AskUser.h"
 #include "controls/windows/MenuBar.h"
 #include "core/errors/LogoException.h"
 #include "core/primitives/ListPrimitives.h"
 #include "core/values/LogoValues.h"
 #include "graphics/surfaces/SurfaceInputs.h"
-#include "platform/GuiThread.h"
 #include "runtime/MainObj.h"
 #include "runtime/PrimitiveFamily.h"
 #include "runtime/objects/MultiObject.h"
 
-#include <QApplication>
 #include <QTimer>
 
 #include <mutex>
+
 
 namespace zembrio {
 
@@ -28,33 +29,30 @@ tPopupMenuDriver driver()
     return gDriver;
 }
 
-// Whether a user could see the menu and close it: not without widgets, nor on the offscreen platform,
-// where the menu would wait for ever.
-bool userCanAnswer()
+// GUI thread: shows the menu without waiting; answered with the command index of the item chosen, or -1.
+QWidget* openPopupMenu(const std::vector<tMenuItemSpec>& items, QPoint at, const tPopupMenuDriver& drive,
+                       const tAnswered& answered)
 {
-    return qobject_cast<QApplication*>(QCoreApplication::instance())
-        && QGuiApplication::platformName() != QLatin1String("offscreen");
-}
-
-// GUI thread: shows the menu until it closes; the command index of the item chosen, or -1.
-int showPopupMenu(const std::vector<tMenuItemSpec>& items, QPoint at)
-{
-    const tPopupMenuDriver drive = driver();
-    if (!drive && !userCanAnswer())
-        return -1;
-    int chosen = -1;
-    QMenu menu;
-    fillPopupMenu(menu, items, [&chosen](int command) { chosen = command; });
+    auto* menu = new QMenu;
+    auto chosen = std::make_shared<int>(-1);
+    fillPopupMenu(*menu, items, [chosen](int command) { *chosen = command; });
+    // A menu hides before it tells the choice; the answer waits until that is told.
+    QObject::connect(
+        menu, &QMenu::aboutToHide, menu,
+        [menu, chosen, answered] {
+            answered({*chosen, {}});
+            menu->deleteLater();
+        },
+        Qt::QueuedConnection);
+    menu->popup(at);
     if (drive)
-        QTimer::singleShot(0, &menu, [&menu, drive] { drive(menu); });
-    menu.exec(at);
-    // What the choice set off in the GUI thread is over before the caller goes on.
-    QCoreApplication::processEvents();
-    return chosen;
+        QTimer::singleShot(0, menu, [menu, drive] { drive(*menu); });
+    return menu;
 }
 
 // The menu shown at a screen point; the chosen item's instructions (not run), or the empty list. The
-// process keeps the interpreter lock while the menu is up, so nothing else interprets meanwhile.
+// process keeps the interpreter lock while the menu is up, so nothing else interprets meanwhile. Where
+// nobody could close the menu (offscreen, no driver), it is not shown.
 tlogoobject* popup(tArgs& a)
 {
     if (!a[1]->IsList())
@@ -65,7 +63,11 @@ tlogoobject* popup(tArgs& a)
     tmultiobject& owner = context ? *context : *mainObject();
     const tBuiltMenu built = buildMenu(a[0], &owner, owner);
     int chosen = -1;
-    runInGuiThread([&] { chosen = showPopupMenu(built.items, at); });
+    const tPopupMenuDriver drive = driver();
+    if (drive || userCanAnswer())
+        chosen = askUser(a.ps, [&](tAnswered answered) {
+                     return openPopupMenu(built.items, at, drive, answered);
+                 }).answer;
     if (chosen < 0 || chosen >= int(built.commands->instructions.size())) {
         tListBuilder none;
         return freshList(none);
