@@ -1,6 +1,8 @@
 #include "controls/Application.h"
 
+#include "controls/dialogs/MessageBox.h"
 #include "platform/GuiThread.h"
+#include "platform/MessageDialog.h"
 #include "platform/UserInput.h"
 
 #include <QApplication>
@@ -80,6 +82,7 @@ QApplication* makeApplication(int& argc, char** argv, bool headless)
         std::remove(configuration.c_str());
     adoptGuiThread();
     app->installEventFilter(new tUserInputWatch);
+    setMessageShower(showMessageWithoutWaiting);
     return app;
 }
 

@@ -14,8 +14,12 @@ inline constexpr unsigned kMbIconInformation = 0x40;
 
 inline constexpr int kIdOk = 1;
 
-// Shows text under caption and returns the pressed button. Until the GUI exists the message goes to
-// standard error as "caption: text" and the answer is OK.
+// Writes "caption: text" to standard error and, once a shower is set, shows it where a person can see
+// it. The answer is OK: nobody waits for a message to be read.
 int messageDialog(const std::string& caption, const std::string& text, unsigned style);
+
+// Set by the layer that has windows, once they can be shown; nullptr: standard error only.
+using tMessageShower = void (*)(const std::string& caption, const std::string& text, unsigned style);
+void setMessageShower(tMessageShower shower);
 
 } // namespace zembrio

@@ -3,6 +3,7 @@
 // or file problem, 3 when --timeout stopped the project.
 #include "controls/Application.h"
 #include "graphics/surfaces/CurrentPage.h"
+#include "platform/MessageDialog.h"
 #include "shell/RunProjectFile.h"
 #include "shell/project/LanguageSwitch.h"
 
@@ -50,6 +51,7 @@ constexpr const char* kHelp =
 
 struct tOptions {
     bool headless = false;
+    bool errorsOnStandardErrorOnly = false; // --stdout: a script reads the errors, nobody sees a dialog
     double timeoutSeconds = 0; // 0: none
     std::string snapshot;      // empty: none
     bool snapshotAll = false;
@@ -83,6 +85,7 @@ tOptions parseOptions(int argc, char** argv)
             std::exit(0);
         } else if (arg == "--stdout") {
             options.run.printToStandardOutput = true;
+            options.errorsOnStandardErrorOnly = true;
         } else if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--timeout") {
@@ -200,6 +203,8 @@ int main(int argc, char** argv)
     // Never destroyed: the offscreen platform's font database loads the whole font configuration in its
     // destructor, which would cost more than the start-up of a short project, and nothing needs it at exit.
     makeApplication(qtArgc, argv, options.headless);
+    if (options.errorsOnStandardErrorOnly)
+        setMessageShower(nullptr);
     // A process that cannot notice the stop (blocked in a write to a full pipe, busy inside one long
     // primitive) must not keep the program from ending at its time-out.
     std::optional<tWatchdog> watchdog;
