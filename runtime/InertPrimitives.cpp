@@ -1,6 +1,6 @@
 // Primitives that exist for every project but have nothing to act on here: the main object cannot be
-// destroyed or homed, this runtime has no hardware ports and no printer, writes no web pages, and has
-// none of the authoring environment's buttons and bubble window.
+// destroyed or homed, this runtime has no hardware ports, no joysticks and no printer, starts no programs,
+// writes no web pages, and has none of the authoring environment's buttons and bubble window.
 #include "core/errors/LogoException.h"
 #include "core/primitives/ListPrimitives.h"
 #include "core/values/LogoValues.h"
@@ -30,6 +30,17 @@ tlogoobject* noPrinter(tArgs&)
 tlogoobject* noSave(tArgs&)
 {
     throw eLogoException(erNoSave);
+}
+
+tlogoobject* zero(tArgs&)
+{
+    return makeInt(0);
+}
+
+// What the authoring environment answers when it has started nothing.
+tlogoobject* programNotStarted(tArgs&)
+{
+    return makeInt(2);
 }
 
 tlogoobject* portReadsZero(tArgs& args)
@@ -79,6 +90,12 @@ constexpr tPrimitiveEntry kAuthoringButtons[] = {
     {".bubblewindow", 0, false, emptyList},
 };
 
+constexpr tPrimitiveEntry kAbsentDevicesAndPrograms[] = {
+    {"runprogram", 1, true, programNotStarted},
+    {"numJoysticks", 0, false, zero},
+    {"activeJoysticks", 0, false, emptyList},
+};
+
 const tPrimitiveFamily withoutEffect(tCatalogueSection::withoutEffect, [](tPrimitiveRegistrar& r) {
     r.add(kWithoutEffect);
 });
@@ -88,6 +105,9 @@ const tPrimitiveFamily ports(tCatalogueSection::textInputOutput, [](tPrimitiveRe
 const tPrimitiveFamily printJobs(tCatalogueSection::popupMediaAndDiagnostics, [](tPrimitiveRegistrar& r) {
     r.addUntranslated(kPrintJobs);
     r.add(kAuthoringButtons);
+});
+const tPrimitiveFamily absentDevicesAndPrograms(tCatalogueSection::systemServices, [](tPrimitiveRegistrar& r) {
+    r.add(kAbsentDevicesAndPrograms);
 });
 const tPrimitiveFamily projectWithoutEffect(tCatalogueSection::projectServices, [](tPrimitiveRegistrar& r) {
     r.add(kProjectWithoutEffect);

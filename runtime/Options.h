@@ -24,6 +24,7 @@ struct tOptions {
     std::string pluginPage = "about:blank";
     std::string htmlCharset = "iso-8859-1";
     std::string htmlBottomLine;
+    bool showTime = false; // stored by "showTime"; nothing in this runtime shows the time
     // Reported by option "state"; the project loader and the start-up sequence set them.
     bool projectLoading = false;
     bool systemStarting = false;

@@ -391,6 +391,13 @@ tlogoobject* timeWord(tArgs& a)
     return makeWord(formatDateTime(format, when, true));
 }
 
+// Old projects set it; nothing of this runtime shows the time, so the flag is only stored.
+tlogoobject* showTime(tArgs& a)
+{
+    options().showTime = a[0]->AsBool();
+    return nullptr;
+}
+
 // The catalogue puts ignore and .mem with control flow.
 constexpr tPrimitiveEntry kControlFlowServices[] = {
     {"ignore", 1, true, ignore},
@@ -406,6 +413,7 @@ constexpr tPrimitiveEntry kSystemServices[] = {
     {"timeWord", 0, true, timeWord},
     {"timer", 0, true, timer},
     {"resettimer", 0, true, resettimer},
+    {"showTime", 1, false, showTime},
 };
 
 const tPrimitiveFamily controlFlowServices(tCatalogueSection::controlFlow, [](tPrimitiveRegistrar& r) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -36,4 +37,25 @@ TEST(Catalogue, EveryRegisteredKeyBelongsToTheSectionOfItsFamily)
     EXPECT_GT(registrations.size(), 100u); // the families are linked in
     for (const auto& [key, count] : registrations)
         EXPECT_EQ(count, 1) << key;
+}
+
+// Sections that are complete: every key of theirs is registered.
+TEST(Catalogue, EveryKeyOfACompleteSectionIsRegistered)
+{
+    const tCatalogueSection complete[] = {tCatalogueSection::systemServices};
+    std::map<std::string, tCatalogueSection> wanted;
+    tCatalogueSection current{};
+#define ZEMBRIO_CATALOGUE_SECTION(id, title) current = tCatalogueSection::id;
+#define ZEMBRIO_PRIMITIVE_KEY(key)                                                                     \
+    if (std::find(std::begin(complete), std::end(complete), current) != std::end(complete))            \
+        wanted.emplace(key, current);
+#include "runtime/PrimitiveCatalogue.def"
+#undef ZEMBRIO_CATALOGUE_SECTION
+#undef ZEMBRIO_PRIMITIVE_KEY
+
+    observeRegistration([&](tCatalogueSection, std::string_view key) { wanted.erase(std::string(key)); });
+    { zembrio::testing::tRuntimeWorld world; }
+    observeRegistration(nullptr);
+    for (const auto& [key, section] : wanted)
+        ADD_FAILURE() << key << " is catalogued but not registered";
 }

@@ -125,6 +125,10 @@ TEST_F(ZembrioRun, ExitStatusTellsHowTheRunEnded)
         {"stopped by the time-out", "forever [make \"x 1]\n", {"--timeout", "0.5"}, 3, ""},
         {"stopped by the time-out after an error", "launch [nosuch]\n\nforever [make \"x 1]\n",
          {"--timeout", "0.5"}, 3, "I don't know how to nosuch"},
+        // "bye" ends the other processes too, long before the time-out.
+        {"ended by bye", "launch [forever [make \"x 1]]\n\nprint 1\nbye\nprint 2\n", {"--timeout", "30"}, 0, ""},
+        {"ended by bye after an error", "launch [nosuch]\n\nwait 200\nbye\n", {"--timeout", "30"}, 1,
+         "I don't know how to nosuch"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
