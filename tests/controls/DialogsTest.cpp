@@ -3,6 +3,7 @@
 // the asking process is stopped.
 #include "controls/dialogs/DialogDriver.h"
 #include "platform/MessageDialog.h"
+#include "runtime/processes/LogoProcess.h"
 #include "tests/support/GuiApplication.h"
 #include "tests/support/RuntimeWorld.h"
 
@@ -10,7 +11,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -81,10 +84,14 @@ TEST_F(Dialogs, EachButtonClickedGivesItsAnswerCode)
                 auto& box = dynamic_cast<QMessageBox&>(dialog);
                 shownButtons = int(box.buttons().size());
                 for (QAbstractButton* button : box.buttons())
-                    if (button->text() == caption)
+                    if (button->text() == caption) {
                         QTest::mouseClick(button, Qt::LeftButton);
+                        return;
+                    }
+                ADD_FAILURE() << "no button " << caption.toStdString();
+                box.reject();
             });
-            const tRunResult r = w.run("print dialogbox \"Sure? \"Ask " + std::to_string(c.style));
+            const tRunResult r = w.run("print (dialogbox \"Sure? \"Ask " + std::to_string(c.style) + ")");
             EXPECT_EQ(r.error, std::nullopt) << r.message;
             EXPECT_EQ(r.output, std::to_string(answer) + "\n");
             EXPECT_EQ(shownButtons, int(c.buttons.size()));
@@ -192,18 +199,23 @@ TEST_F(Dialogs, WithoutAUserEachDialogAnswersAtOnceAsEscWould)
     EXPECT_EQ(w.run("(readworddialog 1 2 3 4 5)").error, erTooManyInputs);
 }
 
-// A process stopped while its dialog is up ends at once, and its dialog closes.
+// A process stopped while its dialog is up ends at once, and its dialog closes. It keeps the interpreter
+// lock while it waits, so the stop comes from outside Logo, as a close or a time-out does.
 TEST_F(Dialogs, StoppingTheAskingProcessClosesItsDialog)
 {
-    bool opened = false;
-    setDialogDriver([&](QDialog&) { opened = true; });
-    w.run("launch [print dialogbox \"Stuck?]", false);
-    ASSERT_TRUE(eventually([] { return !openBoxes().isEmpty(); }, 5000));
-    EXPECT_TRUE(opened);
-    const auto took = timed([&] { w.run("stopall"); });
-    EXPECT_LT(took.count(), 1000);
+    QElapsedTimer sinceStop;
+    setDialogDriver([&](QDialog& dialog) {
+        QTimer::singleShot(50, &dialog, [&] {
+            sinceStop.start();
+            for (const auto& process : processRegistry().snapshot())
+                process->requestStop();
+        });
+    });
+    const tRunResult r = w.run("print dialogbox \"Stuck? print \"after");
+    EXPECT_TRUE(sinceStop.isValid());
+    EXPECT_LT(sinceStop.elapsed(), 1000);
+    EXPECT_EQ(r.output, "");
     EXPECT_TRUE(eventually([] { return openBoxes().isEmpty(); }, 2000));
-    EXPECT_EQ(w.output(), "");
 }
 
 // The runtime's own messages (error reports among them) still go to standard error, and where someone
