@@ -1,5 +1,6 @@
 #include "controls/Application.h"
 
+#include "controls/clipboard/SystemClipboard.h"
 #include "controls/dialogs/MessageBox.h"
 #include "platform/GuiThread.h"
 #include "platform/MessageDialog.h"
@@ -83,6 +84,7 @@ QApplication* makeApplication(int& argc, char** argv, bool headless)
     adoptGuiThread();
     app->installEventFilter(new tUserInputWatch);
     setMessageShower(showMessageWithoutWaiting);
+    connectSystemClipboard();
     return app;
 }
 

@@ -76,34 +76,35 @@ void setDocumentOpener(tDocumentOpener opener)
 
 namespace {
 
+// The platform's error codes the message names: refused by the allow-list (access denied), or the
+// desktop found nothing to open it with.
+constexpr const char* kRefused = "13";
+constexpr const char* kNotOpened = "2";
+
 // The show mode (normal, minimised, maximised, …) is checked but the desktop decides how it shows.
-tlogoobject* openDocument(tArgs& a, std::string_view key)
+tlogoobject* browseDocument(tArgs& a)
 {
-    checkInputRange(a, key, 1, 2);
+    checkInputRange(a, "browseDocument", 1, 2);
     if (a.count() > 1)
         a[1]->AsIntegerInRange(0, 4);
     const std::string address = a[0]->PrintText();
     const std::optional<QUrl> url = allowedDocument(address, {currentProjectDirectory(), runtimeDirectory()});
     if (!url)
-        throw eLogoException(erOpenDoc, a[0]);
+        throw eLogoException::withFormat(erOpenDoc, a[0], {address, kRefused});
     bool opened = true;
     if (const tDocumentOpener open = opener())
         opened = open(*url);
     else if (userCanAnswer())
         runInGuiThread([&] { opened = QDesktopServices::openUrl(*url); });
     if (!opened)
-        throw eLogoException(erOpenDoc, a[0]);
+        throw eLogoException::withFormat(erOpenDoc, a[0], {address, kNotOpened});
     return nullptr;
 }
 
-tlogoobject* browseDocument(tArgs& a)
+// Kept for old projects: takes anything and does nothing.
+tlogoobject* showdocument(tArgs&)
 {
-    return openDocument(a, "browseDocument");
-}
-
-tlogoobject* showdocument(tArgs& a)
-{
-    return openDocument(a, "showdocument");
+    return nullptr;
 }
 
 constexpr tPrimitiveEntry kDocuments[] = {

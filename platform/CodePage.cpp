@@ -53,7 +53,22 @@ std::string codePageToUtf8(std::string_view text)
     return out;
 }
 
-bool utf8ToCodePage(std::string_view text, std::string& out, size_t& bad)
+namespace {
+
+// The byte of a code point in the code page; 0 for none.
+char codePageByte(char32_t c)
+{
+    if (c < 0x80)
+        return static_cast<char>(c);
+    for (int k = 0; k < 128; ++k)
+        if (kHighHalf[k] == c && c != 0xFFFD)
+            return static_cast<char>(0x80 + k);
+    return 0;
+}
+
+// Converts until the first byte that is no UTF-8 or character the code page lacks; with a substitute,
+// that character (or the one bad byte) becomes the substitute and conversion goes on.
+bool convertUtf8(std::string_view text, std::string& out, size_t& bad, char substitute)
 {
     out.clear();
     out.reserve(text.size());
@@ -74,29 +89,41 @@ bool utf8ToCodePage(std::string_view text, std::string& out, size_t& bad)
             c = b & 0x07;
             extra = 3;
         } else {
-            return false;
+            extra = -1;
         }
         for (int k = 1; k <= extra; ++k) {
-            if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-                return false;
+            if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+                extra = -1;
+                break;
+            }
             c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
         }
-        i += 1 + extra;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-            continue;
+        const char byte = extra < 0 ? 0 : codePageByte(c);
+        if (extra < 0 || (byte == 0 && c != 0)) {
+            if (!substitute)
+                return false;
+            out += substitute;
+        } else {
+            out += byte;
         }
-        bool found = false;
-        for (int k = 0; k < 128 && !found; ++k) {
-            if (kHighHalf[k] == c && c != 0xFFFD) {
-                out += static_cast<char>(0x80 + k);
-                found = true;
-            }
-        }
-        if (!found)
-            return false;
+        i += extra < 0 ? 1 : 1 + extra;
     }
     return true;
+}
+
+} // namespace
+
+bool utf8ToCodePage(std::string_view text, std::string& out, size_t& bad)
+{
+    return convertUtf8(text, out, bad, 0);
+}
+
+std::string utf8ToCodePageLossy(std::string_view text)
+{
+    std::string out;
+    size_t bad = 0;
+    convertUtf8(text, out, bad, '?');
+    return out;
 }
 
 size_t utf8PrefixLength(std::string_view text)

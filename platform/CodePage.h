@@ -11,6 +11,8 @@ std::string codePageToUtf8(std::string_view text);
 // False (and `bad` set to the byte offset) when the text is not UTF-8 or holds a character the code
 // page lacks.
 bool utf8ToCodePage(std::string_view text, std::string& out, size_t& bad);
+// Other programs' text: what the code page lacks, and bytes that are no UTF-8, become "?".
+std::string utf8ToCodePageLossy(std::string_view text);
 // How many bytes at the start of the text are well-formed UTF-8 (the whole size when all of it is):
 // no overlong forms, no surrogates, nothing above U+10FFFF.
 size_t utf8PrefixLength(std::string_view text);

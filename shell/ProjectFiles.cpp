@@ -7,7 +7,7 @@
 #include "shell/Exe2MemStream.h"
 #include "shell/Resources.h"
 #include "shell/StartupState.h"
-#include "shell/project/ProjectClipboard.h"
+#include "shell/clipboard/ClipboardContent.h"
 #include "platform/FileSystem.h"
 
 #include <algorithm>

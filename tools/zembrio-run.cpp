@@ -2,6 +2,7 @@
 // Exit status: 0 when the project ran without a reported error, 1 after a reported error, 2 for a usage
 // or file problem, 3 when --timeout stopped the project.
 #include "controls/Application.h"
+#include "controls/clipboard/SystemClipboard.h"
 #include "graphics/surfaces/CurrentPage.h"
 #include "platform/MessageDialog.h"
 #include "shell/RunProjectFile.h"
@@ -212,6 +213,7 @@ int main(int argc, char** argv)
         watchdog.emplace(*options.run.deadline + kStopGrace);
     try {
         const tRunEnd end = runProjectFile(options.run);
+        keepClipboardAfterExit();
         if (!snapshotsWritten)
             return kExitUsage;
         switch (end) {

@@ -5,6 +5,7 @@
 // a reported error, 2 when the project file cannot be read, 3 when plug-in mode has no host window to go
 // into.
 #include "controls/Application.h"
+#include "controls/clipboard/SystemClipboard.h"
 #include "controls/windows/HostMessages.h"
 #include "shell/RunProjectFile.h"
 #include "shell/StartMode.h"
@@ -47,7 +48,9 @@ int main(int argc, char** argv)
     else
         request.holdOpen = [] { return !closedByHost(); };
     try {
-        return runProjectFile(request) == tRunEnd::finished ? 0 : 1;
+        const tRunEnd end = runProjectFile(request);
+        keepClipboardAfterExit();
+        return end == tRunEnd::finished ? 0 : 1;
     } catch (const eFileProblem& problem) {
         std::fprintf(stderr, "zembrio: %s\n", problem.what());
     }

@@ -6,7 +6,7 @@
 #include "graphics/surfaces/ClipboardPicture.h"
 #include "platform/GuiThread.h"
 #include "runtime/PrimitiveFamily.h"
-#include "shell/project/ProjectClipboard.h"
+#include "shell/clipboard/ClipboardContent.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -55,10 +55,14 @@ tlogoobject* clipboard(tArgs&)
     std::vector<tFormat> formats;
     runInGuiThread([&] { formats = systemFormats(); });
     // What the runtime keeps itself where no desktop clipboard holds it.
-    if (projectFromClipboard())
-        addOnce(formats, std::string(kImagesFormatName));
-    if (clipboardPicture())
-        addOnce(formats, kBitmapFormatNumber);
+    if (!systemClipboardConnected()) {
+        if (projectFromClipboard())
+            addOnce(formats, std::string(kImagesFormatName));
+        if (clipboardPicture())
+            addOnce(formats, kBitmapFormatNumber);
+        if (clipboardText())
+            addOnce(formats, kTextFormatNumber);
+    }
     tListBuilder list;
     for (const tFormat& format : formats) {
         const tValue item(std::holds_alternative<int>(format) ? static_cast<tlogoobject*>(makeInt(std::get<int>(format)))

@@ -12,15 +12,7 @@ QString dialogText(const std::string& codePageText)
 
 std::string codePageText(const QString& text)
 {
-    std::string out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        std::string one;
-        size_t bad = 0;
-        out += utf8ToCodePage(text.mid(i, length).toStdString(), one, bad) ? one : std::string("?");
-        i += length - 1;
-    }
-    return out;
+    return utf8ToCodePageLossy(text.toStdString());
 }
 
 QString buttonCaption(const char* kind)

@@ -7,7 +7,7 @@
 #include "graphics/surfaces/ClipboardPicture.h"
 #include "runtime/PrimitiveFamily.h"
 #include "shell/ProjectFiles.h"
-#include "shell/project/ProjectClipboard.h"
+#include "shell/clipboard/ClipboardContent.h"
 #include "shell/project/ProjectSaver.h"
 
 namespace zembrio {

@@ -1,6 +1,6 @@
 #include "graphics/surfaces/ClipboardPicture.h"
 
-#include "shell/project/ProjectClipboard.h"
+#include "shell/clipboard/ClipboardContent.h"
 
 #include <mutex>
 

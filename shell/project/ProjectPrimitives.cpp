@@ -14,7 +14,7 @@
 #include "runtime/objects/ObjectNames.h"
 #include "runtime/objects/StatePairs.h"
 #include "shell/ProjectFiles.h"
-#include "shell/project/ProjectClipboard.h"
+#include "shell/clipboard/ClipboardContent.h"
 #include "shell/project/ProjectLoader.h"
 #include "shell/project/ProjectSaver.h"
 

@@ -5,7 +5,7 @@
 #include "controls/windows/Windows.h"
 #include "runtime/objects/MainWindowRef.h"
 #include "runtime/processes/LogoProcess.h"
-#include "shell/project/ProjectClipboard.h"
+#include "shell/clipboard/ClipboardContent.h"
 #include "shell/project/ProjectLoader.h"
 #include "shell/project/Startup.h"
 #include "tests/support/GuiApplication.h"

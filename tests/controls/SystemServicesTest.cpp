@@ -82,8 +82,9 @@ TEST_F(DocumentFolders, OnlyWebAndMailAddressesAndPlainFilesOfTheFoldersAreAllow
         SCOPED_TRACE(c.address);
         const std::optional<QUrl> url = allowedDocument(c.address, folders);
         ASSERT_EQ(url.has_value(), c.opened.has_value()) << (url ? url->toString().toStdString() : "");
-        if (url)
+        if (url) {
             EXPECT_EQ(url->toString().toStdString(), *c.opened);
+        }
     }
 }
 
@@ -104,15 +105,17 @@ TEST_F(SystemServices, BrowseDocumentHandsOnlyAllowedAddressesOn)
         return url.host() != "refused.example.org";
     });
     EXPECT_EQ(w.run("browseDocument \"www.example.org").error, std::nullopt);
-    EXPECT_EQ(w.run("(showdocument \"https://example.org/x 2)").error, std::nullopt);
+    EXPECT_EQ(w.run("(browseDocument \"|https://example.org/x| 2)").error, std::nullopt);
+    // Kept for old projects: it opens nothing.
+    EXPECT_EQ(w.run("(showdocument \"|https://example.org/y| 2 3)").error, std::nullopt);
     EXPECT_EQ(opened, (std::vector<std::string>{"http://www.example.org", "https://example.org/x"}));
     const struct {
         const char* instruction;
         errorConst error;
     } refused[] = {
         {"browseDocument \"javascript:alert(1)", erOpenDoc},
-        {"browseDocument \"/etc/passwd", erOpenDoc},
-        {"browseDocument \"http://refused.example.org", erOpenDoc},
+        {"browseDocument \"|/etc/passwd|", erOpenDoc},
+        {"browseDocument \"|http://refused.example.org|", erOpenDoc},
         {"(browseDocument \"www.example.org 5)", erMinMax},
         {"(browseDocument)", erNotEnoughInputs},
         {"(browseDocument 1 2 3)", erTooManyInputs},
@@ -121,6 +124,9 @@ TEST_F(SystemServices, BrowseDocumentHandsOnlyAllowedAddressesOn)
         SCOPED_TRACE(c.instruction);
         EXPECT_EQ(w.run(c.instruction).error, c.error);
     }
+    // The message names the address.
+    EXPECT_EQ(w.run("browseDocument \"|/etc/passwd|").message,
+              "The document /etc/passwd can't be opened\r\nThe system reported error 13.");
 }
 
 TEST_F(SystemServices, ServicesWithNothingToActOnAnswerAsDocumented)

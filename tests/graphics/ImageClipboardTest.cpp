@@ -4,7 +4,7 @@
 #include "graphics/images/LogoImage.h"
 #include "graphics/lgf/ImageClipboard.h"
 #include "graphics/surfaces/ClipboardPicture.h"
-#include "shell/project/ProjectClipboard.h"
+#include "shell/clipboard/ClipboardContent.h"
 #include "tests/support/RuntimeWorld.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The current objects of pages in a saved project: set again once every object exists, by paths, and
 // only with objects that are saved too.
 #include "shell/lgf/LgfChunks.h"
-#include "shell/project/ProjectClipboard.h"
+#include "shell/clipboard/ClipboardContent.h"
 #include "tests/support/RuntimeWorld.h"
 
 #include <gtest/gtest.h>

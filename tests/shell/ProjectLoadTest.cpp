@@ -7,7 +7,7 @@
 #include "runtime/objects/MultiObject.h"
 #include "shell/StartupState.h"
 #include "shell/lgf/LgfChunks.h"
-#include "shell/project/ProjectClipboard.h"
+#include "shell/clipboard/ClipboardContent.h"
 #include "shell/project/ProjectLoader.h"
 #include "tests/support/RuntimeWorld.h"
 
