@@ -143,8 +143,9 @@ bool anyWindowShown()
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())
         || QGuiApplication::platformName() == QLatin1String("offscreen"))
         return false;
+    // A dialog (an error report left open, say) does not keep the program alive once its windows are gone.
     for (QWindow* window : QGuiApplication::topLevelWindows())
-        if (window->isVisible())
+        if (window->isVisible() && window->type() != Qt::Dialog)
             return true;
     return false;
 }

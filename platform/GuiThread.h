@@ -21,7 +21,7 @@ void runInGuiThread(const std::function<void()>& fn);
 void postToGuiThread(std::function<void()> fn);
 
 // Whether a top-level window of the application is visible on a display (never on the offscreen
-// platform, where nobody could close it). GUI thread.
+// platform, where nobody could close it). Dialogs do not count. GUI thread.
 bool anyWindowShown();
 
 // In the GUI thread: waits until done() holds, serving hand-overs meanwhile. Elsewhere: polls done().

@@ -4,6 +4,8 @@
 #include "graphics/images/Picture.h"
 #include "graphics/lgf/ImageChunks.h"
 #include "shell/ProjectSource.h"
+#include "shell/clipboard/ClipboardContent.h"
+#include "shell/clipboard/ClipboardTextItems.h"
 #include "shell/lgf/LgfChunks.h"
 
 #include <cstddef>
@@ -53,5 +55,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         refusedOrRead([&] { readImageBody(body, false); });
     });
+    // The same bytes as another program's clipboard content: each text item is there or is error 59.
+    putProjectOnClipboard({bytes.begin(), bytes.end()});
+    for (int item = 0; item < 3; ++item) {
+        try {
+            if (clipboardTextItem(item).size() > kClipboardTextCap)
+                std::abort();
+        } catch (const eLogoException& e) {
+            if (e.number != erClipboard)
+                std::abort();
+        }
+    }
     return 0;
 }
