@@ -17,9 +17,10 @@ build-asan: deps
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZEMBRIO_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 
-# The thread sanitizer watches the process tests (threads under the interpreter lock), and the window
-# tests whose processes draw and erase while the GUI thread paints: the hand-over to the GUI thread is
-# our own, so the sanitizer sees it even though Qt is not built for it.
+# The thread sanitizer watches the process tests (threads under the interpreter lock), the window
+# tests whose processes draw and erase while the GUI thread paints, and the dialogs a stop closes: the
+# hand-over to the GUI thread is our own, so the sanitizer sees it even though Qt is not built for it. (It
+# cannot watch tests that start programs: its runtime fails in a multi-threaded fork.)
 build-tsan: deps
 	cmake -S . -B build-tsan $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZEMBRIO_TSAN=ON
@@ -44,7 +45,7 @@ demo: build
 test: build build-asan build-tsan
 	cd build && ctest --output-on-failure -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
-	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -R 'Processes|ControlFlow|GlobalLock|ShapeAnim|GrObject|SurfaceTool|ToolMode|WindowCommands|PopupMenu|MouseEvents|RuntimeEnd|Dialogs|StopWhileAsking'
+	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -R 'Processes|ControlFlow|GlobalLock|ShapeAnim|GrObject|SurfaceTool|ToolMode|WindowCommands|PopupMenu|MouseEvents|RuntimeEnd|Dialogs'
 
 clean:
 	rm -rf build build-asan build-tsan build-release
