@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 GENERATOR := -G Ninja
 
-.PHONY: demo test deps build build-asan build-tsan release clean
+.PHONY: demo test deps build build-asan build-tsan release install package clean
 
 deps:
 	scripts/install-deps
@@ -38,6 +38,16 @@ release: deps
 	scripts/train-profile build-release
 	cmake -S . -B build-release -DZEMBRIO_PGO=use
 	cmake --build build-release -j $(JOBS) --target $(RELEASE_TARGETS)
+
+# Installs the programs, the desktop entry, the MIME types, the icon, the manual pages and the examples
+# under PREFIX (DESTDIR is honoured); build/install_manifest.txt lists what was installed.
+PREFIX ?= /usr/local
+install: build
+	cmake --install build --prefix $(PREFIX) --strip
+
+# The Debian package, written to build/package/.
+package: build
+	scripts/make-package build build/package
 
 demo: build
 	./build/bin/zembrio-demo
