@@ -339,7 +339,9 @@ bool handleLogoKey(QWidget* focused, const QKeyEvent& event, tKeyTranslator& tra
     }
     tKeyMenuDispatcher& menus = keyMenuDispatcher();
     tKeyQueue& queue = keyQueue();
-    if (!menus.active() && (!queue.buffering.load() || editsText(focused)))
+    // A focused text box takes its keys; key menus still hear them, but they are never queued.
+    const bool toEditor = editsText(focused);
+    if (!menus.active() && (!queue.buffering.load() || toEditor))
         return false;
     // Ctrl+Break ends key buffering.
     if (event.type() == QEvent::KeyPress && event.key() == Qt::Key_Pause && (event.modifiers() & Qt::ControlModifier)) {
@@ -348,9 +350,11 @@ bool handleLogoKey(QWidget* focused, const QKeyEvent& event, tKeyTranslator& tra
     }
     const std::optional<tKeyDescriptor> key = translator.translate(keyInputOf(event));
     if (!key)
-        return true;
+        return !toEditor;
     if (menus.active() && !keyMenus().matchingObjects(*key).empty())
         menus.dispatch(*key);
+    if (toEditor)
+        return false;
     if (queue.buffering.load() && !key->release)
         queue.push(*key);
     return true;

@@ -259,23 +259,6 @@ bool tLogoTurtleParams::hitTest(int hx, int hy) const
            !m_picture->transparentAt(hx, hy);
 }
 
-namespace {
-
-int grButton(int button)
-{
-    return button == 2 ? kRightButton : button == 4 ? kMiddleButton : kLeftButton;
-}
-
-// The surface's shift state (Ctrl 1, Shift 2, Alt 4, held buttons 8, 16, 32, double click 64) as the
-// records count it.
-int grShift(int shift)
-{
-    return (shift & 1 ? kCtrlKey : 0) | (shift & 2 ? kShiftKey : 0) | (shift & 4 ? kAltKey : 0) |
-           (shift & (kAnyButtonDown | kDoubleClick));
-}
-
-} // namespace
-
 void tLogoTurtleParams::mousePress(int button, int mx, int my, int shift)
 {
     std::shared_ptr<tLogoGrObject> m;

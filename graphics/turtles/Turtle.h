@@ -10,6 +10,7 @@
 #include "core/values/LogoObject.h"
 #include "graphics/animation/ShapeAnim.h"
 #include "graphics/images/Picture.h"
+#include "graphics/turtles/FontLists.h"
 #include "graphics/surfaces/ObjectList.h"
 #include "graphics/turtles/RangeWalk.h"
 #include "runtime/events/GrObjectEvents.h"
@@ -34,12 +35,6 @@ struct tTurtlePen {
     tColour colour = 0;
     int width = 1;
     int pattern = 0; // line patterns: 0 solid inside the frame ... 5 solid, 6 none
-};
-
-struct tTurtleFont {
-    std::string face = "System";
-    int size = 0;  // points; 0: the default size
-    int style = 0; // bit 0 bold, bit 1 italic, bit 2 underline, bit 3 strike-out
 };
 
 // What a move does besides moving.

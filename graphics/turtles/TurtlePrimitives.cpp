@@ -22,6 +22,7 @@
 #include "graphics/images/LogoImage.h"
 #include "graphics/surfaces/BackgroundPictures.h"
 #include "graphics/surfaces/Pages.h"
+#include "graphics/turtles/FontLists.h"
 #include "runtime/MainObj.h"
 #include "runtime/Options.h"
 #include "runtime/objects/GroupTables.h"
@@ -522,43 +523,10 @@ void setPenPattern(tmultiobject* o, tlogoobject* v)
     l.r.pen.pattern = p;
 }
 
-// Font lists: [face size style...], the style words bold, italic, underline, strikeout.
-constexpr const char* kStyleWords[] = {"bold", "italic", "underline", "strikeout"};
-
 tlogoobject* getFont(tmultiobject* o)
 {
     tLocked l(turtleOf(o));
-    tListBuilder out;
-    out.append(tValue(makeWord(l.r.font.face)).get());
-    out.append(tValue(makeInt(l.r.font.size)).get());
-    for (int i = 0; i < 4; ++i)
-        if (l.r.font.style & (1 << i))
-            out.append(tValue(makeWord(kStyleWords[i])).get());
-    return freshList(out);
-}
-
-tTurtleFont fontFrom(tlogoobject* v)
-{
-    if (!v->IsList())
-        throw eLogoException(erExpectList, v);
-    const std::vector<tlogoobject*> items = itemsOf(v);
-    if (items.empty())
-        throw eLogoException(erBadStructure, v);
-    tTurtleFont f;
-    f.face = items[0]->PrintText();
-    if (items.size() > 1)
-        f.size = items[1]->AsIntegerInRange(0, 1000);
-    for (size_t i = 2; i < items.size(); ++i) {
-        const std::string word = items[i]->PrintText();
-        int bit = -1;
-        for (int k = 0; k < 4; ++k)
-            if (word == kStyleWords[k])
-                bit = k;
-        if (bit < 0)
-            throw eLogoException(erBadValue, items[i]);
-        f.style |= 1 << bit;
-    }
-    return f;
+    return fontList(l.r.font);
 }
 
 void setFont(tmultiobject* o, tlogoobject* v)
@@ -1231,20 +1199,6 @@ tlogoobject* fill(tArgs& a)
                 px(x, y) = colour;
     l.s->invalidate(box);
     return nullptr;
-}
-
-// The turtle's font as a painter's font: the point size at 96 pixels per inch, 13 pixels by default.
-QFont qtFont(const tTurtleFont& f)
-{
-    QFont font;
-    if (!f.face.empty() && f.face != "System")
-        font.setFamily(QString::fromStdString(f.face));
-    font.setPixelSize(f.size > 0 ? std::max(1, roundHalfAway(f.size * 96.0 / 72)) : 13);
-    font.setBold(f.style & 1);
-    font.setItalic(f.style & 2);
-    font.setUnderline(f.style & 4);
-    font.setStrikeOut(f.style & 8);
-    return font;
 }
 
 std::vector<QString> linesOf(tlogoobject* v)

@@ -29,6 +29,20 @@ inline constexpr int kLeftButton = 0;
 inline constexpr int kRightButton = 1;
 inline constexpr int kMiddleButton = 2;
 
+// A surface's button (1 left, 2 right, 4 middle) as a button index.
+inline int grButton(int button)
+{
+    return button == 2 ? kRightButton : button == 4 ? kMiddleButton : kLeftButton;
+}
+
+// The surface's shift state (Ctrl 1, Shift 2, Alt 4, held buttons 8, 16, 32, double click 64) as the
+// records count it.
+inline int grShift(int shift)
+{
+    return (shift & 1 ? kCtrlKey : 0) | (shift & 2 ? kShiftKey : 0) | (shift & 4 ? kAltKey : 0) |
+           (shift & (kAnyButtonDown | kDoubleClick));
+}
+
 // The cursor a control shows while the user moves it.
 inline constexpr int kMovingCursor = 22;
 inline constexpr int kSizingCursor = -8; // the diagonal sizing arrows

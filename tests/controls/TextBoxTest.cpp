@@ -1,0 +1,165 @@
+// Text boxes in a real (offscreen) widget: keys and paste by the box's rules, the appender that printing
+// into a box uses, and a very long value that grows the box.
+#include "controls/ControlHosts.h"
+#include "controls/textboxes/TextBox.h"
+#include "controls/textboxes/TextBoxControl.h"
+#include "controls/textboxes/TextPicture.h"
+#include "core/names/NameTable.h"
+#include "platform/GuiThread.h"
+#include "runtime/MainObj.h"
+#include "tests/support/GuiApplication.h"
+#include "tests/support/RuntimeWorld.h"
+#include "tests/support/SettleProcesses.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using namespace zembrio;
+using namespace zembrio::testing;
+
+namespace {
+
+QWidget* gHost = nullptr;
+
+class TextBoxTest : public ::testing::Test {
+protected:
+    tRuntimeWorld w;
+    std::unique_ptr<QWidget> window;
+    tChildHostLookup windowsLookup = nullptr;
+
+    void SetUp() override
+    {
+        guiApplication();
+        adoptGuiThread();
+        window = std::make_unique<QWidget>();
+        window->resize(800, 500);
+        window->show();
+        gHost = window.get();
+        windowsLookup = setChildHostLookup([](tlogoobject*) { return gHost; });
+    }
+
+    void TearDown() override
+    {
+        settleProcesses();
+        setChildHostLookup(windowsLookup);
+        gHost = nullptr;
+        window.reset();
+        releaseGuiThread();
+    }
+
+    std::string ask(const std::string& text)
+    {
+        const tRunResult r = w.run(text);
+        EXPECT_FALSE(r.error) << r.message;
+        return r.output;
+    }
+
+    // A box made in the main object, or on the page named.
+    tTextControl& control(const char* name, const char* page = nullptr)
+    {
+        tLockHeld lock;
+        tmultiobject* place = page ? w.main().child(Intern(page)) : &w.main();
+        auto* box = textBoxCast(dynamic_cast<tcontainerobject&>(*place).child(Intern(name)));
+        EXPECT_NE(box, nullptr);
+        return *box->control();
+    }
+
+    static void serve(int milliseconds)
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        waitServingGuiRequests([&] { return std::chrono::steady_clock::now() > limit; });
+    }
+};
+
+TEST_F(TextBoxTest, OneLineBoxRefusesEveryEnterAndPastesOneLineWithoutTouchingTheClipboard)
+{
+    ask("new \"textbox [name t oneline true editing true]");
+    tTextControl& c = control("t");
+    ASSERT_TRUE(c.widget);
+    QApplication::clipboard()->setText("first\r\nsecond");
+    QTest::keyClicks(c.widget, "ab");
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> enters[] = {
+        {Qt::Key_Return, Qt::NoModifier},      {Qt::Key_Return, Qt::ShiftModifier},
+        {Qt::Key_Return, Qt::ControlModifier}, {Qt::Key_Enter, Qt::KeypadModifier},
+        {Qt::Key_Enter, Qt::KeypadModifier | Qt::ShiftModifier},
+    };
+    for (const auto& [key, modifiers] : enters)
+        QTest::keyClick(c.widget, key, modifiers);
+    QTest::keyClick(c.widget, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(ask("print t'value"), "abfirst\n");
+    EXPECT_EQ(QApplication::clipboard()->text(), "first\r\nsecond");
+}
+
+TEST_F(TextBoxTest, DroppedTextOfOtherSystemsBreaksIntoParagraphs)
+{
+    ask("new \"textbox [name t editing true]");
+    tTextControl& c = control("t");
+    c.insertPasted("a\r\nb\rc\nd", QString());
+    EXPECT_EQ(ask("print count t'value print t'selection"), "10\n7 0\n");
+}
+
+TEST_F(TextBoxTest, RichPasteLoadsNoLocalFile)
+{
+    ask("new \"textbox [name t editing true]");
+    tTextControl& c = control("t");
+    c.insertPasted("x", "<p>x<img src=\"file:///etc/hostname\"></p>");
+    EXPECT_FALSE(c.document.resource(QTextDocument::ImageResource, QUrl("file:///etc/hostname")).isValid());
+}
+
+TEST_F(TextBoxTest, EscLeavesTheEditFaceUnlessTheBoxStaysEditing)
+{
+    ask("new \"textbox [name a editing true]\n\nnew \"textbox [name b editing true stayediting true]");
+    QTest::keyClick(control("a").widget, Qt::Key_Escape);
+    QTest::keyClick(control("b").widget, Qt::Key_F12);
+    EXPECT_EQ(ask("print (list a'editing b'editing)"), "false true\n");
+}
+
+TEST_F(TextBoxTest, AppendedTextTakesTheEndsFormatAndLeavesTheCaret)
+{
+    ask("new \"textbox [name t value [ab] editing true onchange [print \"changed]]\n\n"
+        "ask \"t [setselection [1 0]]");
+    tTextControl& c = control("t");
+    // Bold at the end: what is appended takes it.
+    QTextCursor end(&c.document);
+    end.movePosition(QTextCursor::End);
+    end.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    end.mergeCharFormat(bold);
+    for (int i = 0; i < 1000; ++i)
+        c.appendText(i % 2 ? "x\r\n" : "y");
+    serve(200);
+    settleProcesses();
+    EXPECT_EQ(c.document.blockCount(), 501);
+    QTextCursor last(&c.document);
+    last.movePosition(QTextCursor::End);
+    EXPECT_EQ(last.charFormat().fontWeight(), QFont::Bold);
+    // The appends came in one turn: one change, one event.
+    EXPECT_EQ(w.output(), "changed\n");
+    EXPECT_EQ(ask("print t'selection"), "1 0\n");
+}
+
+TEST_F(TextBoxTest, AHugeValueGrowsTheBoxNoFurtherThanAPainterOrTheMemoryAllows)
+{
+    ask("new \"page [name p]\n\nask \"p [new \"textbox [name t size [200 50]]]");
+    std::string lines;
+    for (int i = 0; i < 100000; ++i)
+        lines += "line\r\n";
+    tTextControl& c = control("t", "p");
+    runInGuiThread([&] {
+        c.setText(documentTextOf(lines));
+        c.refresh();
+    });
+    EXPECT_EQ(ask("print p't'size"), "200 32767\n");
+    ASSERT_TRUE(c.record);
+    EXPECT_EQ(c.record->picture()->height(), 32767 - 2 * kTextBoxBorder);
+}
+
+} // namespace
