@@ -2,15 +2,13 @@
 // waiting), erasing a slider while its events wait, no events while it is made, page steps, vertical and
 // reversed sliders, the triple of value, min and max in state lists, and a save and load of the project.
 // The host is a plain widget the test owns; everything runs on the offscreen platform.
-#include "controls/ControlHosts.h"
 #include "controls/sliders/LogoSlider.h"
 #include "controls/sliders/Sliders.h"
-#include "platform/GuiThread.h"
 #include "runtime/processes/LogoProcess.h"
 #include "shell/clipboard/ClipboardContent.h"
 #include "shell/lgf/LgfChunks.h"
+#include "tests/support/ControlHost.h"
 #include "tests/support/Eventually.h"
-#include "tests/support/GuiApplication.h"
 #include "tests/support/RuntimeWorld.h"
 #include "tests/support/SettleProcesses.h"
 
@@ -20,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -29,36 +26,11 @@ using namespace zembrio::testing;
 
 namespace {
 
-QWidget* gHost = nullptr;
-
 class SlidersTest : public ::testing::Test {
 protected:
     tRuntimeWorld w;
-    std::unique_ptr<QWidget> window;
-    QWidget* host = nullptr; // inside the window, as a page's surface is
-    tChildHostLookup windowsLookup = nullptr;
-
-    void SetUp() override
-    {
-        guiApplication();
-        adoptGuiThread();
-        window = std::make_unique<QWidget>();
-        window->resize(400, 300);
-        host = new QWidget(window.get());
-        host->resize(400, 300);
-        window->show();
-        gHost = host;
-        windowsLookup = setChildHostLookup([](tlogoobject*) { return gHost; });
-    }
-
-    void TearDown() override
-    {
-        settleProcesses();
-        setChildHostLookup(windowsLookup);
-        gHost = nullptr;
-        window.reset();
-        releaseGuiThread();
-    }
+    tControlHost place;
+    QWidget* host = place.widget();
 
     tLogoSlider* widget(const char* name) { return host->findChild<tLogoSlider*>(QString::fromUtf8(name)); }
 
