@@ -81,6 +81,7 @@ void destroyObject(tmultiobject* object, bool runProcedure)
         runDestroyProcedure(object);
     if (!object->alive())
         return; // the destroy procedure erased it already
+    object->BeforeDestruction();
     stopProcessesRunningAs(object);
     if (!object->alive())
         return;

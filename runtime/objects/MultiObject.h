@@ -177,6 +177,14 @@ public:
     virtual void AfterCreation() {}
     // Once the object is registered in its container, for "new" (visible kinds show themselves).
     virtual void PostCreation() {}
+    // A state list (a creation list, a saved state, "setstate") is applied between these two, so that a
+    // kind can gather values that belong together and set them as one at the end. The end comes also
+    // when a pair fails; nested lists come in nested pairs.
+    virtual void beginStatePairs() {}
+    virtual void endStatePairs() {}
+    // Destroying has begun, before the object's processes are stopped: a kind that starts processes of
+    // its own by itself (events waiting for the running one) starts no more.
+    virtual void BeforeDestruction() {}
     // While the object is destroyed: its visible parts go away.
     virtual void KindCleanUp() {}
     // A reset keeps the object (the main window) for the next project: it drops what the last one gave it.

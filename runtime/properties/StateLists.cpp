@@ -292,10 +292,22 @@ void applyStatePairs(tmultiobject* object, tlogoobject* pairs, tStateMode mode)
         throw eLogoException(erEvenNumber, pairs);
     tValue hold(pairs); // a state pair may change the variable that held the list
     tStopCheck stop;    // a saved object may hold a hundred thousand variables
-    for (tLogoList* c = list; c && c->first(); c = c->rest()->rest()) {
-        stop.step();
-        applyPair(object, c->first(), c->rest()->first(), mode);
+    object->beginStatePairs();
+    try {
+        for (tLogoList* c = list; c && c->first(); c = c->rest()->rest()) {
+            stop.step();
+            applyPair(object, c->first(), c->rest()->first(), mode);
+        }
+    } catch (...) {
+        // What the pairs before the failing one gave still takes effect; the first error is the one
+        // reported.
+        try {
+            object->endStatePairs();
+        } catch (const std::exception&) {
+        }
+        throw;
     }
+    object->endStatePairs();
 }
 
 } // namespace zembrio

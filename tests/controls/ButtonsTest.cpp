@@ -1,7 +1,6 @@
 // Buttons pushed with the mouse: the order of the events of a group, pushes while the instructions still
 // run, tool mode, and tool windows docked in a host widget. The host is a plain widget the test owns;
 // everything runs on the offscreen platform with one widget style.
-#include "controls/ControlHosts.h"
 #include "controls/buttons/Buttons.h"
 #include "controls/buttons/SpeedButton.h"
 #include "controls/buttons/ToolWindows.h"
@@ -13,8 +12,8 @@
 #include "runtime/objects/ActiveTool.h"
 #include "runtime/processes/LogoProcess.h"
 #include "shell/StartupState.h"
+#include "tests/support/ControlHost.h"
 #include "tests/support/Eventually.h"
-#include "tests/support/GuiApplication.h"
 #include "tests/support/SettleProcesses.h"
 #include "tests/support/RuntimeWorld.h"
 
@@ -35,36 +34,22 @@ using namespace zembrio::testing;
 
 namespace {
 
-QWidget* gHost = nullptr;
-
 class ButtonsTest : public ::testing::Test {
 protected:
     tRuntimeWorld w;
-    std::unique_ptr<QWidget> window;
-    QWidget* host = nullptr; // inside the window, as a page's surface is
-    tChildHostLookup windowsLookup = nullptr;
+    std::unique_ptr<tControlHost> place;
+    QWidget* host = nullptr; // where the buttons go, as on a page's surface
 
     void SetUp() override
     {
-        guiApplication();
-        adoptGuiThread();
-        window = std::make_unique<QWidget>();
-        window->resize(400, 300);
-        host = new QWidget(window.get());
-        host->resize(400, 300);
-        window->show();
-        gHost = host;
-        windowsLookup = setChildHostLookup([](tlogoobject*) { return gHost; });
+        place = std::make_unique<tControlHost>();
+        host = place->widget();
     }
 
     void TearDown() override
     {
         endToolMode();
-        settle();
-        setChildHostLookup(windowsLookup);
-        gHost = nullptr;
-        window.reset();
-        releaseGuiThread();
+        place.reset();
     }
 
     static bool settle() { return settleProcesses(); }

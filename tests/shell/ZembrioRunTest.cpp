@@ -325,6 +325,18 @@ TEST_F(ZembrioRun, SnapshotOfTurtlesDrawingInParallel)
     EXPECT_EQ(firstDifference(pixelsOf(path("shot.png")), expected), "");
 }
 
+// Sliders of every kind on a page: the controls are part of the picture, and the style draws them the
+// same on every machine.
+TEST_F(ZembrioRun, SnapshotOfSliders)
+{
+    const std::string data = std::string(ZEMBRIO_TEST_DATA) + "/controls/data/";
+    const tRunResult r = run({"--snapshot", path("shot.png"), data + "sliders_snapshot.zbt"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const QImage expected = pixelsOf(data + "sliders_snapshot_expected.png");
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_EQ(firstDifference(pixelsOf(path("shot.png")), expected), "");
+}
+
 TEST_F(ZembrioRun, SnapshotAllWritesEveryPageUnderItsName)
 {
     const std::string data = std::string(ZEMBRIO_TEST_DATA) + "/graphics/data/";
