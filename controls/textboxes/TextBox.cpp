@@ -173,7 +173,8 @@ void setFont(tmultiobject* o, tlogoobject* v)
         QTextCharFormat format;
         format.setFont(font, QTextCharFormat::FontPropertiesAll);
         wholeText(c).mergeCharFormat(format);
-        c.renderNow();
+        // Larger letters need more room, as more text does.
+        c.refresh();
     });
 }
 

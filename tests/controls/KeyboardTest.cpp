@@ -165,7 +165,8 @@ TEST_F(KeyMenuTest, TheFlagIsHonouredAtDispatchAndErasedObjectsTakeTheirEntries)
     EXPECT_EQ(keyMenuDispatcher().running(), 0);
 }
 
-TEST_F(KeyMenuTest, AFocusedTextEditorKeepsItsKeysWhenThereAreNoKeyMenus)
+// A focused text editor gets its keys; a key menu still hears them, and nothing is queued.
+TEST_F(KeyMenuTest, AFocusedTextEditorGetsItsKeysAndKeyMenusStillHearThem)
 {
     auto* editor = new QLineEdit(window->form()->pageArea());
     window->form()->show();
@@ -174,12 +175,12 @@ TEST_F(KeyMenuTest, AFocusedTextEditorKeepsItsKeysWhenThereAreNoKeyMenus)
     QTest::keyClick(editor, Qt::Key_X);
     EXPECT_TRUE(keyQueue().empty());
     EXPECT_EQ(editor->text(), "x");
-    // With a key menu the window takes the key even then.
     ASSERT_EQ(w.run("new \"gadget [name g keymenu [y [print \"y]]]").error, std::nullopt);
     QTest::keyClick(editor, Qt::Key_Y);
     serveUntil(idle, nullptr, 3000);
-    EXPECT_EQ(editor->text(), "x");
-    EXPECT_FALSE(keyQueue().empty());
+    EXPECT_EQ(editor->text(), "xy");
+    EXPECT_TRUE(keyQueue().empty());
+    EXPECT_EQ(w.output(), "y\n");
     delete editor;
 }
 
