@@ -229,6 +229,11 @@ void setFlag(tmultiobject* o, tlogoobject* v)
     changeSettings(o, [&](tTextSettings& s) { s.*field = on; });
 }
 
+tlogoobject* getToolbarShown(tmultiobject* o)
+{
+    return makeBool(inGui(o, [](tTextControl& c) { return c.toolbarShown(); }));
+}
+
 tlogoobject* getSelection(tmultiobject* o)
 {
     const auto [start, length] = inGui(o, [](tTextControl& c) {
@@ -410,7 +415,7 @@ void registerTextBoxClass(tMainLogoObject& main)
     registerProperty(cls, 124, getSelection, setSelection);
     registerProperty(cls, 125, getSelectedText, setSelectedText);
     cls->ownVariables().Lookup(PropertyRow(125).nameCode)->flags |= kDescNotSaved;
-    registerProperty(cls, 153, getFlag<&tTextSettings::showToolbar>, setFlag<&tTextSettings::showToolbar>);
+    registerProperty(cls, 153, getToolbarShown, setFlag<&tTextSettings::showToolbar>);
     registerProperty(cls, 180, getFlag<&tTextSettings::growWithValue>, setFlag<&tTextSettings::growWithValue>);
     registerProperty(cls, 181, getFlag<&tTextSettings::oneLine>, setFlag<&tTextSettings::oneLine>);
     for (const tTextCommand& c : kCommands)

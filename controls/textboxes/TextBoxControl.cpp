@@ -1,6 +1,7 @@
 #include "controls/textboxes/TextBoxControl.h"
 
 #include "controls/buttons/Buttons.h"
+#include "controls/textboxes/FontToolbar.h"
 #include "controls/textboxes/TextPicture.h"
 #include "core/names/NameTable.h"
 #include "graphics/images/ImageMemory.h"
@@ -75,6 +76,12 @@ tlogotext::tlogotext(QWidget* parent, std::weak_ptr<tTextControl> control) : QTe
     setAcceptRichText(false);
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(kTextBoxBorder);
+}
+
+void tlogotext::focusInEvent(QFocusEvent* event)
+{
+    fontToolbarFollow(this);
+    QTextEdit::focusInEvent(event);
 }
 
 void tlogotext::keyPressEvent(QKeyEvent* event)
@@ -187,6 +194,7 @@ void tTextControl::apply(const tControlState& state)
         widget->setVisible(state.shown && editing);
         if (state.shown && editing && !wasShown)
             widget->setFocus(Qt::OtherFocusReason);
+        showFontToolbar(widget, s.showToolbar && state.shown && editing);
     }
     if (!record)
         return;
@@ -261,6 +269,15 @@ void tTextControl::leaveEditing()
 void tTextControl::toggleToolbar()
 {
     change([](tTextSettings& s) { s.showToolbar = !s.showToolbar; });
+    apply(mirror->state());
+}
+
+bool tTextControl::toolbarShown() const
+{
+    const tTextSettings s = settings();
+    if (!mirror->state().shown)
+        return s.showToolbar;
+    return s.showToolbar && widget && widget->isVisible() && fontToolbarShown();
 }
 
 void tTextControl::insertPasted(const QString& plain, const QString& html)

@@ -45,6 +45,7 @@ public:
     tlogotext(QWidget* parent, std::weak_ptr<tTextControl> control);
 
 protected:
+    void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
@@ -89,7 +90,10 @@ public:
     void setSelection(const QTextCursor& selection);
     // Esc and F12: the edit face goes unless the box stays editing.
     void leaveEditing();
+    // F9: the font toolbar is wanted or not, and shows or hides with the edit face.
     void toggleToolbar();
+    // The toolbar is up for this box; while the box is hidden, whether it is wanted.
+    bool toolbarShown() const;
     // The text pasted or dropped, by the box's rules (one line in a one-line box).
     void insertPasted(const QString& plain, const QString& html);
 

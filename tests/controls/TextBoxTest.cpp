@@ -14,7 +14,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
+#include <QTextBlock>
+#include <QToolButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -163,3 +167,47 @@ TEST_F(TextBoxTest, AHugeValueGrowsTheBoxNoFurtherThanAPainterOrTheMemoryAllows)
 }
 
 } // namespace
+
+// The font toolbar comes with a box that asks for it while it is edited, formats its selection, and F9
+// takes it away again.
+TEST_F(TextBoxTest, TheFontToolbarFormatsTheSelectionOfTheBoxBeingEdited)
+{
+    ask("new \"textbox [name t editing true showtoolbar true value [plain words]]");
+    tTextControl& c = control("t");
+    ASSERT_TRUE(c.widget);
+    EXPECT_EQ(ask("print t'showtoolbar"), "true\n");
+    QWidget* bar = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == "fonttoolbar" && top->isVisible())
+            bar = top;
+    ASSERT_NE(bar, nullptr);
+    c.widget->setFocus();
+    ask("t'setselection [0 5]");
+    auto press = [&](const char* name) {
+        auto* button = bar->findChild<QToolButton*>(name);
+        ASSERT_NE(button, nullptr) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    press("BoldButton");
+    press("CenterButton");
+    auto* size = bar->findChild<QComboBox*>("SizeBox");
+    ASSERT_NE(size, nullptr);
+    size->setEditText("24");
+    QTest::keyClick(size->lineEdit(), Qt::Key_Return);
+    QTextCursor at(&c.document);
+    at.setPosition(2);
+    EXPECT_EQ(at.charFormat().fontWeight(), QFont::Bold);
+    EXPECT_EQ(at.charFormat().font().pixelSize(), 32);
+    at.setPosition(8);
+    EXPECT_NE(at.charFormat().fontWeight(), QFont::Bold);
+    EXPECT_EQ(at.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QTest::keyClick(c.widget, Qt::Key_F9);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(ask("print t'showtoolbar"), "false\n");
+    QTest::keyClick(c.widget, Qt::Key_F9);
+    EXPECT_TRUE(bar->isVisible());
+    // Leaving the edit face takes it away, and the wish stays for the next time.
+    QTest::keyClick(c.widget, Qt::Key_Escape);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(ask("print t'showtoolbar"), "false\n");
+}
