@@ -59,6 +59,12 @@ void ttext::AfterCreation()
     runInGuiThread([c, place, surface, state] { c->makeFaces(controlHostOf(place), surface, state); });
 }
 
+void ttext::BeforeDestruction()
+{
+    // The "onChange" waiting for the running one must not start once that one is stopped.
+    m_control->closing = true;
+}
+
 void ttext::KindCleanUp()
 {
     std::shared_ptr<tTextControl> c = m_control;

@@ -21,6 +21,7 @@ public:
     const char* ClassName() const override { return "textbox"; }
 
     void AfterCreation() override;
+    void BeforeDestruction() override;
     void KindCleanUp() override;
     void controlChanged() override;
 

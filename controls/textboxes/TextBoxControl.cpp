@@ -383,7 +383,7 @@ void tTextControl::refresh()
 
 void tTextControl::fireChange()
 {
-    if (creating || erased || !object)
+    if (creating || erased || closing || !object)
         return;
     if (m_changeRunning) {
         m_changePending = true;

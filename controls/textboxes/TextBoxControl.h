@@ -11,6 +11,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -68,6 +69,8 @@ public:
     // Set once by the process that makes the box, before the GUI thread sees the control.
     tmultiobject* object = nullptr;
     tVisibleObject* mirror = nullptr;
+    // Set when the box is being destroyed (any thread): no event starts any more.
+    std::atomic<bool> closing{false};
 
     // --- GUI thread ---
     tTextDocument document;

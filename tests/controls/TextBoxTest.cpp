@@ -211,3 +211,21 @@ TEST_F(TextBoxTest, TheFontToolbarFormatsTheSelectionOfTheBoxBeingEdited)
     EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(ask("print t'showtoolbar"), "false\n");
 }
+
+// A change that waits for the running "onChange" does not start once the box is erased.
+TEST_F(TextBoxTest, AnErasedBoxStartsNoChangeThatWaits)
+{
+    ask("new \"textbox [name t editing true onchange [print \"change wait 2000 print \"late]]");
+    tTextControl& c = control("t");
+    ASSERT_TRUE(c.widget);
+    QTest::keyClicks(c.widget, "abc");
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    waitServingGuiRequests([&] { return w.output() == "change\n" || std::chrono::steady_clock::now() > limit; });
+    ASSERT_EQ(w.output(), "change\n");
+    const tRunResult r = w.run("eraseobject \"t print object? \"t");
+    EXPECT_EQ(r.error, std::nullopt) << r.message;
+    ASSERT_TRUE(settleProcesses());
+    serve(200);
+    EXPECT_EQ(w.output(), "false\n") << "the waiting onChange ran";
+    EXPECT_TRUE(w.reports().empty());
+}
