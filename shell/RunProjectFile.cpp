@@ -17,6 +17,7 @@
 #include "shell/StartMode.h"
 #include "shell/StartupState.h"
 #include "shell/TemporaryCopies.h"
+#include "shell/lgf/LgfChunks.h"
 #include "shell/project/LanguageSwitch.h"
 #include "shell/project/ProjectLoader.h"
 
@@ -27,6 +28,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace zembrio {
@@ -51,11 +53,23 @@ std::chrono::milliseconds timeLeft(const tDeadline& deadline)
     return std::max(ceil<milliseconds>(*deadline - steady_clock::now()), milliseconds(1));
 }
 
+// The language of the texts the run shows: the one asked for, else the one the file names. A file that
+// names none, or does not read, leaves the default; reading it properly reports what is wrong.
+std::string textLanguage(const tRunRequest& request, std::span<const uint8_t> bytes)
+{
+    if (!request.language.empty())
+        return request.language;
+    try {
+        return lgf::readLanguageName(bytes);
+    } catch (const std::exception&) {
+        return "english";
+    }
+}
+
 // The project runs as the runtime runs one: "@main" loads it by name.
 tRunEnd run(const tRunRequest& request, const std::string& path, const tProjectSource& source, bool startup)
 {
     const std::string language = request.language.empty() ? source.language : request.language;
-    setApplicationLanguageHint(language);
     // A language given on the command line wins over the file's.
     setLanguageCheck(request.language.empty());
     std::optional<tRuntime> started;
@@ -131,13 +145,12 @@ tRunEnd runProjectFile(const tRunRequest& request)
     if (restart && !restart->directory.empty())
         gStartup.projectDirectory = restart->directory;
     gStartup.applicationTitle = projectTitleOf(entry ? given : path);
-    // Errors in the file itself come before any language is loaded; they read in the application's words.
-    installApplicationTexts();
     std::vector<uint8_t> bytes;
     if (entry) {
         try {
             bytes = readProjectFileBytes(path, kProjectFileCap);
         } catch (std::exception& error) {
+            installApplicationTexts();
             return report(error);
         }
     } else if (int error = 0; !readRegularFile(path, kProjectFileCap, bytes, error)) {
@@ -148,6 +161,10 @@ tRunEnd runProjectFile(const tRunRequest& request)
                                                     : std::strerror(error);
         throw eFileProblem("cannot read " + given + ": " + reason);
     }
+    // The texts are chosen once, so the project's language must be known first; errors in the file itself
+    // come before any project dictionary is loaded and read in these texts.
+    setApplicationLanguageHint(textLanguage(request, bytes));
+    installApplicationTexts();
     try {
         // Read once here so that a damaged file is reported before a runtime starts.
         const tProjectSource source = readProjectSource(bytes);

@@ -7,6 +7,7 @@
 #include "core/names/CodeTable.h"
 #include "core/names/Descriptors.h"
 #include "core/names/DictionaryLookup.h"
+#include "platform/CodePage.h"
 #include "runtime/MainObj.h"
 #include "runtime/PrimitiveFamily.h"
 #include "runtime/processes/GlobalLock.h"
@@ -394,8 +395,9 @@ int main(int argc, char** argv)
             tVocabularyWriter(text, runtime.main(), std::move(registered), languageName(language)).write();
         }
         // Written whole once it is complete, so that a failed run leaves no half reference for the build.
+        // The names are in the language's code page; the reference is read as UTF-8 like every other text.
         std::ofstream out(argv[1], std::ios::binary);
-        out << text.str();
+        out << codePageToUtf8(text.str());
         out.close();
         if (!out) {
             std::fprintf(stderr, "zembrio-vocabulary: cannot write %s\n", argv[1]);

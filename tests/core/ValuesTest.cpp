@@ -280,7 +280,9 @@ TEST(NameComparison, FoldingTable)
         unsigned char c, folded;
     } cases[] = {{'a', 'A'}, {'z', 'Z'}, {'A', 'A'}, {0x8A, 'S'}, {0x9A, 'S'}, {0xE1, 'A'}, {0xE8, 'C'},
                  {0xC8, 'C'}, {0xA3, 'L'}, {0xB3, 'L'}, {0xBC, 'L'}, {0xBE, 'L'}, {0xB5, 0xB5}, {0xD7, 0xD7},
-                 {0xDF, 0xDF}, {0xF7, 0xF7}, {0xFF, 0xFF}, {'1', '1'}};
+                 {0xDF, 0xDF}, {0xF7, 0xF7}, {0xFF, 0xFF}, {'1', '1'},
+                 // the German umlauts fold onto their base capitals; the sharp s (0xDF) stays itself
+                 {0xC4, 'A'}, {0xE4, 'A'}, {0xD6, 'O'}, {0xF6, 'O'}, {0xDC, 'U'}, {0xFC, 'U'}};
     for (const auto& c : cases)
         EXPECT_EQ(foldNameChar(c.c), c.folded) << int(c.c);
     EXPECT_EQ(stripAccents("\x9A\x8A\xE1\xC1\xB5"), "sSaA\xB5");

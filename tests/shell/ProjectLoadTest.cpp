@@ -9,6 +9,7 @@
 #include "shell/lgf/LgfChunks.h"
 #include "shell/clipboard/ClipboardContent.h"
 #include "shell/project/ProjectLoader.h"
+#include "platform/CodePage.h"
 #include "tests/support/RuntimeWorld.h"
 
 #include <gtest/gtest.h>
@@ -355,6 +356,96 @@ TEST(ProjectLoad, AnotherLanguageRestartsTheRuntime)
         unsetenv("TMPDIR");
     std::filesystem::remove_all(temporary);
     gStartup.projectDirectory.clear();
+}
+
+// The same project in each shipped language, with what it prints when asked about its objects. UTF-8, as
+// typed; the runtime reads the code page.
+struct tProjectInLanguage {
+    const char* language;
+    const char* project;
+    const char* check;
+    const char* save; // save "clipboard and loadproject "clipboard, in the language's words
+    const char* load;
+};
+
+const tProjectInLanguage kEnglishProject = {
+    "english",
+    "newclass [] \"animal [legs 4]\n\nanimal'to speak\nprint \"woof\nend\n\n"
+    "new \"animal [name rex colour brown onclick [print \"click]]\n\n"
+    "new \"page [name meadow bgcolour 4]\n\n"
+    "ask \"meadow [new \"turtle [name tom pencolour 2 heading 90]]\n\nmake \"count 3\n",
+    "print :count\n\nask \"rex [print (list legs colour) speak runevent \"onclick]\n\n"
+    "ask \"meadow [print bgcolour ask \"tom [print (list pencolour heading)]]",
+    "save \"clipboard",
+    "loadproject \"clipboard",
+};
+
+const tProjectInLanguage kGermanProject = {
+    "german",
+    "neueklasse [] \"tier [beine 4]\n\ntier'lerne sprich\ndrucke \"wau\nende\n\n"
+    "neu \"tier [name rex farbe braun beiklick [drucke \"klick]]\n\n"
+    "neu \"seite [name wiese hintergrundfarbe 4]\n\n"
+    "frage \"wiese [neu \"schildkröte [name tom stiftfarbe 2 richtung 90]]\n\nmerke \"zähler 3\n",
+    "drucke :zähler\n\nfrage \"rex [drucke (liste beine farbe) sprich löseaus \"beiklick]\n\n"
+    "frage \"wiese [drucke hintergrundfarbe frage \"tom [drucke (liste stiftfarbe richtung)]]",
+    "speichere \"zwischenablage",
+    "ladeprojekt \"zwischenablage",
+};
+
+std::string inCodePage(std::string_view utf8)
+{
+    std::string text;
+    size_t bad = 0;
+    EXPECT_TRUE(utf8ToCodePage(utf8, text, bad)) << bad;
+    return text;
+}
+
+// A project saved in one language and loaded by a runtime of the other: that runtime hands it on to one
+// of the project's language (the language switch), which finds the same objects and saves the same text.
+// The properties travel as row numbers, so nothing of them depends on the words of either language.
+TEST(ProjectLoad, ASavedProjectLoadsInTheOtherLanguageAndSavesBackTheSame)
+{
+    const struct {
+        tProjectInLanguage saved, loading;
+        std::string version;
+    } cases[] = {{kGermanProject, kEnglishProject, "LGF05"}, {kEnglishProject, kGermanProject, "LGF04"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.saved.language) + " project in a " + c.loading.language + " runtime");
+        std::vector<uint8_t> project;
+        std::string before, firstText;
+        {
+            tRuntimeWorld w(c.saved.language);
+            ASSERT_FALSE(w.run(inCodePage(c.saved.project)).error);
+            before = w.run(inCodePage(c.saved.check)).output;
+            ASSERT_FALSE(w.run(c.saved.save).error);
+            project = *projectFromClipboard();
+            firstText = savedProject().text;
+        }
+        EXPECT_EQ(std::string(project.begin(), project.begin() + 5), c.version);
+        EXPECT_NE(firstText.find("[132 rex"), std::string::npos) << "the name is saved as its row: " << firstText;
+
+        static std::vector<uint8_t> handedOn;
+        handedOn.clear();
+        {
+            tRuntimeWorld other(c.loading.language);
+            setLanguageSwitch([](const std::string& path, bool, bool) {
+                std::ifstream copy(path, std::ios::binary);
+                handedOn.assign(std::istreambuf_iterator<char>(copy), {});
+            });
+            putProjectOnClipboard(project);
+            EXPECT_EQ(other.run(inCodePage(c.loading.load)).error, erSwitchLanguage) << "the switch came back";
+            setLanguageSwitch(nullptr);
+        }
+        ASSERT_EQ(handedOn, project);
+
+        tRuntimeWorld restarted(c.saved.language);
+        putProjectOnClipboard(handedOn);
+        ASSERT_FALSE(restarted.run(inCodePage(c.saved.load)).error);
+        EXPECT_EQ(restarted.reports(), std::vector<std::string>{});
+        EXPECT_EQ(restarted.run(inCodePage(c.saved.check)).output, before);
+        ASSERT_FALSE(restarted.run(c.saved.save).error);
+        EXPECT_EQ(savedProject().text, firstText);
+    }
 }
 
 TEST(ProjectLoad, ResetErasesWhatTheMainWindowHolds)

@@ -438,6 +438,30 @@ TEST_F(ZembrioRun, AProjectInAnotherLanguageRestartsTheProgramInIt)
     EXPECT_EQ(r.out, "english\nin testish\n");
 }
 
+// The texts a run shows are in the project's language: the one the command line asks for, else the one
+// its container names; a plain text without either is English.
+TEST_F(ZembrioRun, ErrorsReadInTheProjectsLanguage)
+{
+    writeFile(dir / "german.zbp", containerIn("german", "drucke :nix\r\n"));
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        const char* err;
+    } cases[] = {
+        {"a German container", {path("german.zbp")}, "Fehler beim Laden des Projekts, Zeile 1: nix hat keinen Wert"},
+        {"a plain text run in German", {"--lang", "german", project("plain.zbt", "drucke :nix\n")},
+         "Fehler beim Laden des Projekts, Zeile 1: nix hat keinen Wert"},
+        {"a plain text", {project("english.zbt", "print :nix\n")},
+         "Error while loading the project, line 1: nix has no value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const tRunResult r = run(c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_THAT(r.err, StartsWith(c.err));
+    }
+}
+
 // Environment variables for the programs the test starts, as they were once it ends.
 class tEnvironment {
 public:
