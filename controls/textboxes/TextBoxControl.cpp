@@ -191,7 +191,10 @@ void tTextControl::apply(const tControlState& state)
         palette.setColor(QPalette::Base, QColor::fromRgb(colourToPixel(s.background)));
         widget->setPalette(palette);
         const bool wasShown = widget->isVisible();
-        widget->setVisible(state.shown && editing);
+        // Without a page to draw the picture face on (a box in a window), the edit face shows the text,
+        // read-only while the box is not edited.
+        widget->setReadOnly(!editing);
+        widget->setVisible(state.shown && (editing || !record));
         if (state.shown && editing && !wasShown)
             widget->setFocus(Qt::OtherFocusReason);
         showFontToolbar(widget, s.showToolbar && state.shown && editing);

@@ -229,3 +229,18 @@ TEST_F(TextBoxTest, AnErasedBoxStartsNoChangeThatWaits)
     EXPECT_EQ(w.output(), "false\n") << "the waiting onChange ran";
     EXPECT_TRUE(w.reports().empty());
 }
+
+// A box with no page under it (made in a window) has no picture face: its edit face shows the text,
+// read-only while the box is not edited.
+TEST_F(TextBoxTest, ABoxWithoutAPageShowsItsTextReadOnly)
+{
+    ask("new \"textbox [name t value [shown anyway]]");
+    tTextControl& c = control("t");
+    ASSERT_TRUE(c.widget);
+    EXPECT_TRUE(c.widget->isVisible());
+    EXPECT_TRUE(c.widget->isReadOnly());
+    ask("t'setediting \"true");
+    EXPECT_FALSE(c.widget->isReadOnly());
+    ask("t'hideme");
+    EXPECT_FALSE(c.widget->isVisible());
+}
