@@ -3,7 +3,9 @@
 #include "platform/CodePage.h"
 
 #include <algorithm>
+#include <map>
 #include <string_view>
+#include <vector>
 
 namespace zembrio {
 
@@ -11,16 +13,23 @@ namespace {
 
 constexpr std::string_view kHexDigits = "0123456789abcdef";
 
-// Where a value first appears in the document gives its index in the table.
+// The fonts or colours of a document, numbered in the order they first appear.
 template <typename T>
-size_t indexIn(std::vector<T>& table, const T& value)
-{
-    const auto found = std::find(table.begin(), table.end(), value);
-    if (found != table.end())
-        return size_t(found - table.begin());
-    table.push_back(value);
-    return table.size() - 1;
-}
+class tTable {
+public:
+    size_t indexOf(const T& value)
+    {
+        const auto [entry, added] = m_indices.try_emplace(value, m_entries.size());
+        if (added)
+            m_entries.push_back(value);
+        return entry->second;
+    }
+    const std::vector<T>& entries() const { return m_entries; }
+
+private:
+    std::map<T, size_t> m_indices;
+    std::vector<T> m_entries;
+};
 
 int halfPointsOf(const tRichCharFormat& format)
 {
@@ -67,8 +76,8 @@ private:
 
     std::string m_out;
     bool m_delimit = false;              // the last thing written is a control word
-    std::vector<std::u32string> m_fonts;
-    std::vector<uint32_t> m_colours;     // index 0 of the table (automatic) is not among them
+    tTable<std::u32string> m_fonts;
+    tTable<uint32_t> m_colours;          // index 0 of the written table (automatic) is not among them
     tWrittenFormat m_written;
 };
 
@@ -102,9 +111,9 @@ void tRtfWriter::collectTables(const tRichDocument& document)
 {
     for (const tRichParagraph& paragraph : document.paragraphs)
         for (const tRichRun& run : paragraph.runs) {
-            indexIn(m_fonts, run.format.family);
+            m_fonts.indexOf(run.format.family);
             if (run.format.colour)
-                indexIn(m_colours, *run.format.colour);
+                m_colours.indexOf(*run.format.colour);
         }
 }
 
@@ -112,24 +121,24 @@ void tRtfWriter::writeTables()
 {
     m_out += "{";
     controlWord("fonttbl");
-    for (size_t k = 0; k < m_fonts.size(); ++k) {
+    for (size_t k = 0; k < m_fonts.entries().size(); ++k) {
         m_out += "{";
         controlWord("f", int(k));
         controlWord("fnil");
         controlWord("fcharset", 238);
-        for (char32_t c : m_fonts[k])
+        for (char32_t c : m_fonts.entries()[k])
             character(c, true);
         m_out += ";}";
         m_delimit = false;
     }
     m_out += "}";
     m_delimit = false;
-    if (!m_colours.empty()) {
+    if (!m_colours.entries().empty()) {
         m_out += "{";
         controlWord("colortbl");
         m_out += ";";
         m_delimit = false;
-        for (uint32_t colour : m_colours) {
+        for (uint32_t colour : m_colours.entries()) {
             controlWord("red", int(colour >> 16 & 0xFF));
             controlWord("green", int(colour >> 8 & 0xFF));
             controlWord("blue", int(colour & 0xFF));
@@ -144,7 +153,7 @@ void tRtfWriter::writeTables()
 
 void tRtfWriter::changeFormat(const tRichCharFormat& format)
 {
-    const int font = int(indexIn(m_fonts, format.family));
+    const int font = int(m_fonts.indexOf(format.family));
     if (font != m_written.font)
         controlWord("f", m_written.font = font);
     const int halfPoints = halfPointsOf(format);
@@ -154,7 +163,7 @@ void tRtfWriter::changeFormat(const tRichCharFormat& format)
     toggle(m_written.italic, format.italic, "i", "i0");
     toggle(m_written.underline, format.underline, "ul", "ulnone");
     toggle(m_written.strike, format.strike, "strike", "strike0");
-    const int colour = format.colour ? int(indexIn(m_colours, *format.colour)) + 1 : 0;
+    const int colour = format.colour ? int(m_colours.indexOf(*format.colour)) + 1 : 0;
     if (colour != m_written.colour)
         controlWord("cf", m_written.colour = colour);
 }
