@@ -41,7 +41,7 @@ struct tRichParagraph {
 
 // At least one paragraph.
 struct tRichDocument {
-    std::vector<tRichParagraph> paragraphs{1};
+    std::vector<tRichParagraph> paragraphs = std::vector<tRichParagraph>(1);
 
     bool operator==(const tRichDocument&) const = default;
 };

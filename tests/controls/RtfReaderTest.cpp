@@ -43,9 +43,8 @@ std::string describe(const tRichDocument& document)
                 add("s");
             if (f.colour)
                 add(QString::asprintf("#%06x", *f.colour).toStdString());
-            std::u32string text = run.text;
             std::string shown;
-            for (char32_t c : text)
+            for (char32_t c : run.text)
                 shown += c == kLineBreak ? std::string("<br>") : utf8(std::u32string(1, c));
             out += "[" + format + "]" + shown;
         }
