@@ -26,6 +26,14 @@ constexpr char16_t kHighHalf[128] = {
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
 };
 
+// Code points of the bytes 0x80 to 0x9F of the Western code page; U+FFFD for the five it leaves unused.
+constexpr char16_t kWestern80To9F[32] = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
+    0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
+};
+
 void appendUtf8(char32_t c, std::string& out)
 {
     if (c < 0x80) {
@@ -48,14 +56,16 @@ std::string codePageToUtf8(std::string_view text)
     out.reserve(text.size());
     for (char ch : text) {
         const auto b = static_cast<unsigned char>(ch);
-        appendUtf8(b < 0x80 ? char32_t(b) : char32_t(kHighHalf[b - 0x80]), out);
+        appendUtf8(codePageCharacter(b), out);
     }
     return out;
 }
 
-namespace {
+char32_t codePageCharacter(unsigned char byte)
+{
+    return byte < 0x80 ? char32_t(byte) : char32_t(kHighHalf[byte - 0x80]);
+}
 
-// The byte of a code point in the code page; 0 for none.
 char codePageByte(char32_t c)
 {
     if (c < 0x80)
@@ -65,6 +75,18 @@ char codePageByte(char32_t c)
             return static_cast<char>(0x80 + k);
     return 0;
 }
+
+char32_t windowsCodePageCharacter(int codePage, unsigned char byte)
+{
+    if (codePage != 1252)
+        return codePageCharacter(byte);
+    // Western: Latin-1 from 0xA0 on, typographic characters below it.
+    if (byte < 0x80 || byte >= 0xA0)
+        return byte;
+    return kWestern80To9F[byte - 0x80];
+}
+
+namespace {
 
 // Converts until the first byte that is no UTF-8 or character the code page lacks; with a substitute,
 // that character (or the one bad byte) becomes the substitute and conversion goes on.

@@ -17,4 +17,12 @@ std::string utf8ToCodePageLossy(std::string_view text);
 // no overlong forms, no surrogates, nothing above U+10FFFF.
 size_t utf8PrefixLength(std::string_view text);
 
+// One character of the code page and back: U+FFFD for the five bytes the code page leaves unused, and 0
+// for a character it lacks.
+char32_t codePageCharacter(unsigned char byte);
+char codePageByte(char32_t c);
+// A byte of text from elsewhere that names its Windows code page: 1250 (ours) and 1252 (Western) are
+// known; any other is read as ours.
+char32_t windowsCodePageCharacter(int codePage, unsigned char byte);
+
 } // namespace zembrio
