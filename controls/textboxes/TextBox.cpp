@@ -3,6 +3,7 @@
 #include "controls/buttons/Buttons.h"
 #include "controls/buttons/ToolWindows.h"
 #include "controls/MouseFollower.h"
+#include "controls/textboxes/RichTextDocument.h"
 #include "controls/textboxes/TextBoxControl.h"
 #include "controls/textboxes/TextPicture.h"
 #include "core/errors/LogoException.h"
@@ -235,6 +236,22 @@ void setFlag(tmultiobject* o, tlogoobject* v)
     changeSettings(o, [&](tTextSettings& s) { s.*field = on; });
 }
 
+tlogoobject* getRichText(tmultiobject* o)
+{
+    return makeWord(inGui(o, [](tTextControl& c) { return saveRichText(c.document); }));
+}
+
+void setRichText(tmultiobject* o, tlogoobject* v)
+{
+    std::string text;
+    v->AsText(text);
+    inGui(o, [&](tTextControl& c) {
+        loadRichText(c.document, text);
+        c.setSelection(QTextCursor(&c.document));
+        c.refresh();
+    });
+}
+
 tlogoobject* getToolbarShown(tmultiobject* o)
 {
     return makeBool(inGui(o, [](tTextControl& c) { return c.toolbarShown(); }));
@@ -415,6 +432,7 @@ void registerTextBoxClass(tMainLogoObject& main)
     registerProperty(cls, 13, getFont, setFont);
     registerProperty(cls, 14, getColour, setColour);
     registerProperty(cls, 15, getBackground, setBackground);
+    registerProperty(cls, 12, getRichText, setRichText);
     registerProperty(cls, 16, getFlag<&tTextSettings::editing>, setFlag<&tTextSettings::editing>);
     registerProperty(cls, 17, getFlag<&tTextSettings::transparent>, setFlag<&tTextSettings::transparent>);
     registerProperty(cls, 18, getFlag<&tTextSettings::stayEditing>, setFlag<&tTextSettings::stayEditing>);

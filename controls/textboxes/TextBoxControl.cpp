@@ -2,6 +2,7 @@
 
 #include "controls/buttons/Buttons.h"
 #include "controls/textboxes/FontToolbar.h"
+#include "controls/textboxes/RichTextDocument.h"
 #include "controls/textboxes/TextPicture.h"
 #include "core/names/NameTable.h"
 #include "graphics/images/ImageMemory.h"
@@ -71,6 +72,20 @@ QString documentTextOf(std::string_view codePageText)
 
 // --- the edit face ---
 
+namespace {
+
+// Other programs' formatted text is taken only as rich-text-format text, which names no files; formats
+// that can refer to files (HTML with its images) are taken as their plain text.
+QByteArray richTextOf(const QMimeData& data)
+{
+    for (const char* type : {"text/rtf", "application/rtf", "text/richtext"})
+        if (data.hasFormat(QLatin1String(type)))
+            return data.data(QLatin1String(type));
+    return {};
+}
+
+} // namespace
+
 tlogotext::tlogotext(QWidget* parent, std::weak_ptr<tTextControl> control) : QTextEdit(parent), m_control(std::move(control))
 {
     setAcceptRichText(false);
@@ -121,13 +136,13 @@ void tlogotext::keyPressEvent(QKeyEvent* event)
 
 bool tlogotext::canInsertFromMimeData(const QMimeData* source) const
 {
-    return source->hasText() || source->hasHtml();
+    return source->hasText() || !richTextOf(*source).isEmpty();
 }
 
 void tlogotext::insertFromMimeData(const QMimeData* source)
 {
     if (std::shared_ptr<tTextControl> c = m_control.lock())
-        c->insertPasted(source->text(), source->hasHtml() ? source->html() : QString());
+        c->insertPasted(source->text(), richTextOf(*source));
 }
 
 // --- the control ---
@@ -283,15 +298,19 @@ bool tTextControl::toolbarShown() const
     return s.showToolbar && widget && widget->isVisible() && fontToolbarShown();
 }
 
-void tTextControl::insertPasted(const QString& plain, const QString& html)
+void tTextControl::insertPasted(const QString& plain, const QByteArray& rtf)
 {
     QTextCursor at = widget ? widget->textCursor() : cursor;
-    if (settings().oneLine)
+    if (settings().oneLine) {
         at.insertText(firstLine(plain));
-    else if (!html.isEmpty())
-        at.insertFragment(QTextDocumentFragment::fromHtml(html, &document));
-    else
+    } else if (!rtf.isEmpty()) {
+        QTextDocument pasted;
+        pasted.setDefaultFont(document.defaultFont());
+        loadRichText(pasted, std::string_view(rtf.constData(), size_t(rtf.size())));
+        at.insertFragment(QTextDocumentFragment(&pasted));
+    } else {
         at.insertText(withParagraphBreaks(plain));
+    }
     setSelection(at);
 }
 

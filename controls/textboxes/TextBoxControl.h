@@ -97,8 +97,9 @@ public:
     void toggleToolbar();
     // The toolbar is up for this box; while the box is hidden, whether it is wanted.
     bool toolbarShown() const;
-    // The text pasted or dropped, by the box's rules (one line in a one-line box).
-    void insertPasted(const QString& plain, const QString& html);
+    // The text pasted or dropped, by the box's rules (one line in a one-line box); rich-text-format text
+    // keeps its formats.
+    void insertPasted(const QString& plain, const QByteArray& rtf);
 
     // Any thread: the code-page text appended at the end in the end's format. Appends that come
     // together are inserted together, and the picture face is drawn once per turn of the event loop.

@@ -1,6 +1,6 @@
 // A text box's document saved as rich-text-format text and loaded again: content, character formats and
 // paragraph alignment survive; plain text takes the document's own default format.
-#include "controls/textbox/RichTextDocument.h"
+#include "controls/textboxes/RichTextDocument.h"
 #include "tests/support/GuiApplication.h"
 
 #include <QTextBlock>

@@ -1,6 +1,6 @@
 // Rich-text-format text and plain text read into paragraphs of formatted runs: the formats the subset
 // carries, the code pages, and input that is damaged, deep, huge or not rich text at all.
-#include "controls/textbox/RtfReader.h"
+#include "controls/textboxes/RtfReader.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // Documents written as rich-text-format text: what the text looks like, and that reading it gives the
 // document back.
-#include "controls/textbox/RtfReader.h"
-#include "controls/textbox/RtfWriter.h"
+#include "controls/textboxes/RtfReader.h"
+#include "controls/textboxes/RtfWriter.h"
 
 #include <gtest/gtest.h>
 

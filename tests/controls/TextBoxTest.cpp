@@ -105,7 +105,7 @@ TEST_F(TextBoxTest, DroppedTextOfOtherSystemsBreaksIntoParagraphs)
 {
     ask("new \"textbox [name t editing true]");
     tTextControl& c = control("t");
-    c.insertPasted("a\r\nb\rc\nd", QString());
+    c.insertPasted("a\r\nb\rc\nd", QByteArray());
     EXPECT_EQ(ask("print count t'value print t'selection"), "10\n7 0\n");
 }
 
@@ -113,8 +113,23 @@ TEST_F(TextBoxTest, RichPasteLoadsNoLocalFile)
 {
     ask("new \"textbox [name t editing true]");
     tTextControl& c = control("t");
-    c.insertPasted("x", "<p>x<img src=\"file:///etc/hostname\"></p>");
+    auto* pasted = new QMimeData;
+    pasted->setText("x");
+    pasted->setHtml("<p>x<img src=\"file:///etc/hostname\"></p>");
+    QApplication::clipboard()->setMimeData(pasted);
+    QTest::keyClick(c.widget, Qt::Key_V, Qt::ControlModifier);
     EXPECT_FALSE(c.document.resource(QTextDocument::ImageResource, QUrl("file:///etc/hostname")).isValid());
+    EXPECT_EQ(ask("print t'value"), "x\n");
+    // Rich-text-format text keeps its formats.
+    auto* rich = new QMimeData;
+    rich->setText("bold");
+    rich->setData("text/rtf", "{\\rtf1\\ansi {\\b bold}\\par}");
+    QApplication::clipboard()->setMimeData(rich);
+    QTest::keyClick(c.widget, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(ask("print t'value"), "xbold\n");
+    QTextCursor at(&c.document);
+    at.setPosition(3);
+    EXPECT_EQ(at.charFormat().fontWeight(), QFont::Bold);
 }
 
 TEST_F(TextBoxTest, EscLeavesTheEditFaceUnlessTheBoxStaysEditing)
@@ -243,4 +258,43 @@ TEST_F(TextBoxTest, ABoxWithoutAPageShowsItsTextReadOnly)
     EXPECT_FALSE(c.widget->isReadOnly());
     ask("t'hideme");
     EXPECT_FALSE(c.widget->isVisible());
+}
+
+// A saved box comes back with its mixed formatting: the rich text is loaded over the plain value.
+TEST_F(TextBoxTest, SaveAndLoadKeepMixedFormatting)
+{
+    ask("new \"textbox [name r size [200 60] value [plain bold italic]]");
+    {
+        tTextControl& c = control("r");
+        QTextCursor part(&c.document);
+        part.setPosition(6);
+        part.setPosition(10, QTextCursor::KeepAnchor);
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        part.mergeCharFormat(bold);
+        part.setPosition(11);
+        part.setPosition(17, QTextCursor::KeepAnchor);
+        QTextCharFormat italicRed;
+        italicRed.setFontItalic(true);
+        italicRed.setForeground(QColor(255, 0, 0));
+        part.mergeCharFormat(italicRed);
+        QTextBlockFormat centred;
+        centred.setAlignment(Qt::AlignHCenter);
+        part.mergeBlockFormat(centred);
+    }
+    const std::string before = ask("print r'richtext");
+    ask("save \"clipboard");
+    ask("load \"clipboard");
+    EXPECT_EQ(ask("print r'richtext"), before);
+    tTextControl& c = control("r");
+    QTextCursor at(&c.document);
+    at.setPosition(8);
+    EXPECT_EQ(at.charFormat().fontWeight(), QFont::Bold);
+    at.setPosition(13);
+    EXPECT_TRUE(at.charFormat().fontItalic());
+    EXPECT_EQ(at.charFormat().foreground().color(), QColor(255, 0, 0));
+    EXPECT_EQ(at.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    at.setPosition(3);
+    EXPECT_NE(at.charFormat().fontWeight(), QFont::Bold);
+    EXPECT_EQ(ask("print r'value"), "plain bold italic\n");
 }

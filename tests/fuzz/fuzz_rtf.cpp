@@ -1,9 +1,9 @@
 // Any bytes as a text box's rich text: read into paragraphs and runs that keep the document's promises,
 // written and read back into the same document, and loaded into a text document that holds the same
 // text. Never a crash, a hang or an allocation the bytes merely claim.
-#include "controls/textbox/RichTextDocument.h"
-#include "controls/textbox/RtfReader.h"
-#include "controls/textbox/RtfWriter.h"
+#include "controls/textboxes/RichTextDocument.h"
+#include "controls/textboxes/RtfReader.h"
+#include "controls/textboxes/RtfWriter.h"
 #include "tests/support/GuiApplication.h"
 
 #include <QTextDocument>

@@ -1,6 +1,6 @@
-#include "controls/textbox/RtfReader.h"
+#include "controls/textboxes/RtfReader.h"
 
-#include "controls/textbox/RtfTokenizer.h"
+#include "controls/textboxes/RtfTokenizer.h"
 #include "platform/CodePage.h"
 
 #include <algorithm>

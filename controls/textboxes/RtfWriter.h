@@ -4,7 +4,7 @@
 // when it lacks them, so other programs read the same characters.
 #pragma once
 
-#include "controls/textbox/RichTextModel.h"
+#include "controls/textboxes/RichTextModel.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "controls/textbox/RtfTokenizer.h"
+#include "controls/textboxes/RtfTokenizer.h"
 
 #include <algorithm>
 #include <limits>

@@ -7,7 +7,7 @@
 // the defaults, sizes are clamped, and the text after the outermost group is ignored.
 #pragma once
 
-#include "controls/textbox/RichTextModel.h"
+#include "controls/textboxes/RichTextModel.h"
 
 #include <string_view>
 

@@ -1,7 +1,7 @@
-#include "controls/textbox/RichTextDocument.h"
+#include "controls/textboxes/RichTextDocument.h"
 
-#include "controls/textbox/RtfReader.h"
-#include "controls/textbox/RtfWriter.h"
+#include "controls/textboxes/RtfReader.h"
+#include "controls/textboxes/RtfWriter.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

@@ -1,4 +1,4 @@
-#include "controls/textbox/RtfWriter.h"
+#include "controls/textboxes/RtfWriter.h"
 
 #include "platform/CodePage.h"
 
