@@ -18,9 +18,11 @@ bool emptyList(tlogoobject* value)
     return value->IsList() && value->IsEmpty();
 }
 
+// A box on a page: the class "textbox" has no text to append to.
 ttext* textBoxNamed(tArgs& a)
 {
-    return textBoxCast(resolveObject(currentMultiObject(a.ps), a[0], false, tResolveMode::quiet));
+    ttext* box = textBoxCast(resolveObject(currentMultiObject(a.ps), a[0], false, tResolveMode::quiet));
+    return box && box->isInstance() ? box : nullptr;
 }
 
 // The stream chosen before is closed in every case, also when the new choice is refused.
