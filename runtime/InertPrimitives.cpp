@@ -1,6 +1,7 @@
 // Primitives that exist for every project but have nothing to act on here: the main object cannot be
 // destroyed or homed, this runtime has no hardware ports, no joysticks and no printer, starts no programs,
-// writes no web pages, and has none of the authoring environment's buttons and bubble window.
+// writes no web pages, and has none of the authoring environment's buttons and bubble window. Nor does a
+// project see the file system: no file or folder exists for it, and it can change none.
 #include "core/errors/LogoException.h"
 #include "core/primitives/ListPrimitives.h"
 #include "core/values/LogoValues.h"
@@ -20,6 +21,11 @@ tlogoobject* emptyList(tArgs&)
 {
     tListBuilder none;
     return freshList(none);
+}
+
+tlogoobject* no(tArgs&)
+{
+    return makeBool(false);
 }
 
 tlogoobject* noPrinter(tArgs&)
@@ -90,6 +96,21 @@ constexpr tPrimitiveEntry kAuthoringButtons[] = {
     {".bubblewindow", 0, false, emptyList},
 };
 
+constexpr tPrimitiveEntry kFilesAndFolders[] = {
+    {"file?", 1, false, no},
+    {"folder?", 1, false, no},
+    {"erasefile", 1, false, noSave},
+    {"erasefile?", 1, false, noSave},
+    {"renamefile", 2, false, noSave},
+    {"renamefile?", 2, false, noSave},
+    {"erasefolder", 1, false, noSave},
+    {"erasefolder?", 1, false, noSave},
+    {"createfolder", 1, false, noSave},
+    {"createfolder?", 1, false, noSave},
+    {"filelist", 1, true, emptyList},
+    {"folderlist", 1, true, emptyList},
+};
+
 constexpr tPrimitiveEntry kAbsentDevicesAndPrograms[] = {
     {"runprogram", 1, true, programNotStarted},
     {"numJoysticks", 0, false, zero},
@@ -105,6 +126,9 @@ const tPrimitiveFamily ports(tCatalogueSection::textInputOutput, [](tPrimitiveRe
 const tPrimitiveFamily printJobs(tCatalogueSection::popupMediaAndDiagnostics, [](tPrimitiveRegistrar& r) {
     r.addUntranslated(kPrintJobs);
     r.add(kAuthoringButtons);
+});
+const tPrimitiveFamily filesAndFolders(tCatalogueSection::filesAndFolders, [](tPrimitiveRegistrar& r) {
+    r.add(kFilesAndFolders);
 });
 const tPrimitiveFamily absentDevicesAndPrograms(tCatalogueSection::systemServices, [](tPrimitiveRegistrar& r) {
     r.add(kAbsentDevicesAndPrograms);

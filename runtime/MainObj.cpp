@@ -7,6 +7,7 @@
 #include "core/values/ValuePools.h"
 #include "runtime/Options.h"
 #include "runtime/PrimitiveFamily.h"
+#include "runtime/textio/ChosenOutput.h"
 #include "runtime/objects/Destruction.h"
 #include "runtime/objects/MainWindowRef.h"
 #include "runtime/processes/LogoProcess.h"
@@ -223,6 +224,8 @@ tMainLogoObject::~tMainLogoObject()
 {
     if (gMainObject == this)
         gMainObject = nullptr;
+    // What the project printed to the clipboard is put there before the application goes.
+    chooseOutput(nullptr);
     destroyAllObjects();
     m_builtinGroups.clear();
     m_output.reset();
@@ -291,8 +294,24 @@ void tMainLogoObject::setOutputStream(std::unique_ptr<tStream> stream)
 
 void tMainLogoObject::write(std::string_view text)
 {
-    if (m_output)
-        m_output->WriteBuffer(text.data(), text.size());
+    if (m_chosenOutput && !m_chosenOutput->open()) {
+        chooseOutput(nullptr);
+        return;
+    }
+    if (tStream* target = m_chosenOutput ? m_chosenOutput.get() : m_output.get())
+        target->WriteBuffer(text.data(), text.size());
+}
+
+void tMainLogoObject::chooseOutput(std::unique_ptr<tChosenOutput> stream)
+{
+    if (std::unique_ptr<tChosenOutput> old = std::move(m_chosenOutput))
+        old->close();
+    m_chosenOutput = std::move(stream);
+}
+
+void tMainLogoObject::chooseInput(std::unique_ptr<tStream> stream)
+{
+    m_input = std::move(stream);
 }
 
 void tMainLogoObject::clearOutput()
@@ -345,6 +364,9 @@ void tMainLogoObject::eraseMainWindowContents()
 void tMainLogoObject::Reset()
 {
     stopAllProcesses(false);
+    // The streams the project chose are the project's: the clipboard gets what was printed to it.
+    chooseOutput(nullptr);
+    chooseInput(nullptr);
     destroyAllObjects(true, builtinClassObjects());
     eraseMainWindowContents();
     // Where printed text goes belongs to the program that runs the project, not to the project.

@@ -1,6 +1,6 @@
 // The main object: root of the object world, owner of the global method table (every global primitive
-// and top-level procedure), the global variables and the output stream; the current object of every
-// process when it starts.
+// and top-level procedure), the global variables, the output stream and the streams a project chose; the
+// current object of every process when it starts.
 #pragma once
 
 #include "runtime/objects/MultiObject.h"
@@ -12,6 +12,7 @@
 
 namespace zembrio {
 
+class tChosenOutput;
 class tStream;
 
 class tMainLogoObject : public tcontainerobject {
@@ -21,9 +22,16 @@ public:
 
     const char* ClassName() const override { return "main"; }
 
-    // Printed text goes to the output stream; without one it is dropped.
+    // Printed text goes to the stream the project chose, else to the output stream; without one it is
+    // dropped.
     void setOutputStream(std::unique_ptr<tStream> stream);
     void write(std::string_view text);
+    // The project's choice of output; nullptr goes back to the output stream. The one chosen before is
+    // closed first.
+    void chooseOutput(std::unique_ptr<tChosenOutput> stream);
+    // What the project reads from ("readfrom"), or nullptr.
+    tStream* input() const { return m_input.get(); }
+    void chooseInput(std::unique_ptr<tStream> stream);
     // Drops what the output stream has collected so far (a stream that passes text straight on keeps it).
     void clearOutput();
 
@@ -51,6 +59,8 @@ private:
     void eraseMainWindowContents();
 
     std::unique_ptr<tStream> m_output;
+    std::unique_ptr<tChosenOutput> m_chosenOutput;
+    std::unique_ptr<tStream> m_input;
     std::vector<tTimer> m_timers;
     std::vector<tBuiltinGroup> m_builtinGroups; // one per maker, in the makers' order
     uint64_t m_builtinRebuilds = 0;

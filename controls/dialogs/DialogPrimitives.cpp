@@ -1,12 +1,14 @@
 // "messagebox", "dialogbox", "readlistdialog" and "readworddialog".
 #include "controls/dialogs/InputDialog.h"
 #include "controls/dialogs/MessageBox.h"
+#include "controls/windows/Windows.h"
 #include "core/names/DictionaryLookup.h"
 #include "core/primitives/ListPrimitives.h"
 #include "core/reader/Reader.h"
 #include "core/values/LogoValues.h"
 #include "core/values/ValuePools.h"
 #include "runtime/PrimitiveFamily.h"
+#include "runtime/objects/MainWindowRef.h"
 
 namespace zembrio {
 
@@ -39,15 +41,26 @@ tlogoobject* dialogbox(tArgs& a)
     return makeInt(showMessageBox(a.ps, caption(a, 1), inputText(a, 0), style));
 }
 
-std::optional<std::string> askForText(tArgs& a, std::string_view key)
+// Without a prompt of its own a dialog shows the one the main window keeps for it ("prompt" for a word,
+// "readlistprompt" for a list).
+std::string prompt(const tArgs& a, tValue tSplitwindow::*kept)
+{
+    if (a.count() > 0)
+        return inputText(a, 0);
+    auto* window = dynamic_cast<tSplitwindow*>(mainWindowObject());
+    tlogoobject* text = window ? (window->*kept).get() : nullptr;
+    return text ? text->PrintText() : std::string();
+}
+
+std::optional<std::string> askForText(tArgs& a, std::string_view key, tValue tSplitwindow::*keptPrompt)
 {
     checkInputRange(a, key, 0, 4);
-    return showInputDialog(a.ps, caption(a, 1), inputText(a, 0), inputText(a, 3));
+    return showInputDialog(a.ps, caption(a, 1), prompt(a, keptPrompt), inputText(a, 3));
 }
 
 tlogoobject* readlistdialog(tArgs& a)
 {
-    const std::optional<std::string> text = askForText(a, "readlistdialog");
+    const std::optional<std::string> text = askForText(a, "readlistdialog", &tSplitwindow::readlistPrompt);
     if (!text) {
         tListBuilder none;
         return freshList(none);
@@ -57,7 +70,7 @@ tlogoobject* readlistdialog(tArgs& a)
 
 tlogoobject* readworddialog(tArgs& a)
 {
-    const std::optional<std::string> text = askForText(a, "readworddialog");
+    const std::optional<std::string> text = askForText(a, "readworddialog", &tSplitwindow::prompt);
     return makeWord(text ? *text : std::string());
 }
 

@@ -1,12 +1,14 @@
 // The keyboard primitives: "readkey", "key" and "readchar" wait for the next typed key, "lastkey" names
 // the one taken last, "key?" asks whether any is waiting. A waiting process gives the interpreter lock up
-// and ends as soon as it is told to stop.
+// and ends as soon as it is told to stop. "readchar" reads the input stream instead while one is chosen.
 #include "controls/windows/Keyboard.h"
 #include "core/errors/LogoException.h"
 #include "core/process/InterpreterLock.h"
 #include "core/values/ValuePools.h"
+#include "runtime/MainObj.h"
 #include "runtime/PrimitiveFamily.h"
 #include "runtime/processes/LogoProcess.h"
+#include "runtime/textio/InputLines.h"
 
 #include <chrono>
 
@@ -96,8 +98,11 @@ tlogoobject* keyWaiting(tArgs&)
     return makeBool(!keyQueue().empty());
 }
 
+// At the end of the input stream the empty word: the stream, not the keyboard, is being read.
 tlogoobject* readChar(tArgs& a)
 {
+    if (tStream* input = mainObject()->input())
+        return makeWord(readInputChar(*input));
     return makeWord(keyCharacter(nextKey(a.ps)));
 }
 

@@ -145,4 +145,23 @@ TEST_F(WindowCommands, CleartextAndThePrompts)
               "\nwho?\n[a b]\nwho?\n");
 }
 
+// A dialog without a prompt of its own shows the window's: "prompt" for a word, "readlistprompt" for a list.
+TEST_F(WindowCommands, TheInputDialogsWithoutAPromptShowTheWindowsPrompts)
+{
+    ASSERT_EQ(w.run("ask \"mw [setprompt \"Name? setreadlistprompt [Your words?]]").error, std::nullopt);
+    const struct {
+        const char* instruction;
+        const char* line;
+    } cases[] = {
+        {"ignore readworddialog", "Zembrio: Name?\n"},
+        {"ignore readlistdialog", "Zembrio: Your words?\n"},
+        {"ignore (readworddialog \"Own?)", "Zembrio: Own?\n"},
+    };
+    for (const auto& c : cases) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(w.run(c.instruction).error, std::nullopt) << c.instruction;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.line) << c.instruction;
+    }
+}
+
 } // namespace

@@ -42,7 +42,7 @@ TEST(Catalogue, EveryRegisteredKeyBelongsToTheSectionOfItsFamily)
 // Sections that are complete: every key of theirs is registered.
 TEST(Catalogue, EveryKeyOfACompleteSectionIsRegistered)
 {
-    const tCatalogueSection complete[] = {tCatalogueSection::systemServices};
+    const tCatalogueSection complete[] = {tCatalogueSection::systemServices, tCatalogueSection::filesAndFolders};
     std::map<std::string, tCatalogueSection> wanted;
     tCatalogueSection current{};
 #define ZEMBRIO_CATALOGUE_SECTION(id, title) current = tCatalogueSection::id;
