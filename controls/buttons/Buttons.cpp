@@ -18,6 +18,7 @@
 #include "runtime/MainObj.h"
 #include "runtime/events/EventProcesses.h"
 #include "runtime/objects/ActiveTool.h"
+#include "runtime/objects/ClassCommands.h"
 #include "runtime/objects/ContainerMouse.h"
 #include "runtime/objects/ControlClasses.h"
 #include "runtime/objects/GroupTables.h"
@@ -782,14 +783,10 @@ tlogoobject* startMove(tArgs& a)
     return nullptr;
 }
 
-struct tButtonCommand {
-    const char* key;
-    tMainProc proc;
-};
-
-constexpr tButtonCommand kCommands[] = {
-    {"toFront", restack<true>},
-    {"toBack", restack<false>},
+constexpr tClassCommand kCommands[] = {
+    {"toFront", 0, restack<true>},
+    {"toBack", 0, restack<false>},
+    {"startMove", 0, startMove},
 };
 
 enum tClassKind { ckButton, ckTool };
@@ -814,11 +811,7 @@ void registerButtonClass(tMainLogoObject& main, const char* key, tObjectMaker ma
     } else {
         registerProperty(cls, 22, getFlag<&tButtonSettings::oneShot>, setFlag<&tButtonSettings::oneShot>);
     }
-    for (const tButtonCommand& c : kCommands)
-        for (tNameCode code : Aliases(c.key))
-            cls->ownMethods().Add(new tMainPasProcDesc(code, 0, false, c.proc));
-    for (tNameCode code : Aliases("startMove"))
-        cls->ownMethods().Add(new tMainPasProcDesc(code, 0, false, startMove));
+    addClassCommands(*cls, kCommands);
     registerContainerMouse(cls);
     // What a creation list moves into a new button: the hint first, then what the control does not take
     // when it is made.

@@ -14,6 +14,7 @@
 #include "platform/GuiThread.h"
 #include "runtime/MainObj.h"
 #include "runtime/events/EventProcesses.h"
+#include "runtime/objects/ClassCommands.h"
 #include "runtime/objects/ControlClasses.h"
 #include "runtime/objects/Creation.h"
 #include "runtime/objects/GroupTables.h"
@@ -413,13 +414,7 @@ tlogoobject* allOf(tArgs& a)
     return nameList(self(a).children());
 }
 
-struct tToolWindowCommand {
-    const char* key;
-    int32_t inputs;
-    tMainProc proc;
-};
-
-constexpr tToolWindowCommand kCommands[] = {
+constexpr tClassCommand kCommands[] = {
     {"toscreen", 1, toScreen}, {"toobject", 1, toObject}, {"mousepos", 0, mousePos},
     {"setmousepos", 1, setMousePos}, {"allof", 0, allOf},
 };
@@ -430,9 +425,7 @@ const tBuiltinClasses toolWindowClass([](tMainLogoObject& main) {
     registerWidthAndHeight(cls);
     registerProperty(cls, 161, getAlign, setAlign);
     registerProperty(cls, 162, getOrder, setOrder);
-    for (const tToolWindowCommand& c : kCommands)
-        for (tNameCode code : Aliases(c.key))
-            cls->ownMethods().Add(new tMainPasProcDesc(code, c.inputs, false, c.proc));
+    addClassCommands(*cls, kCommands);
     // The hint first, then the rest but what docking decides.
     for (int row : {8, 1, 4, 9, 178})
         cls->paramsToMove.push_back(PropertyRow(row).nameCode);

@@ -13,6 +13,7 @@
 #include "platform/GuiThread.h"
 #include "runtime/MainObj.h"
 #include "runtime/events/EventProcesses.h"
+#include "runtime/objects/ClassCommands.h"
 #include "runtime/objects/ContainerMouse.h"
 #include "runtime/objects/ControlClasses.h"
 #include "runtime/objects/GroupTables.h"
@@ -435,15 +436,10 @@ tlogoobject* startMove(tArgs& a)
     return nullptr;
 }
 
-struct tSliderCommand {
-    const char* key;
-    tMainProc proc;
-};
-
-constexpr tSliderCommand kCommands[] = {
-    {"toFront", restack<true>},
-    {"toBack", restack<false>},
-    {"startMove", startMove},
+constexpr tClassCommand kCommands[] = {
+    {"toFront", 0, restack<true>},
+    {"toBack", 0, restack<false>},
+    {"startMove", 0, startMove},
 };
 
 void registerSliderClass(tMainLogoObject& main)
@@ -462,9 +458,7 @@ void registerSliderClass(tMainLogoObject& main)
     registerProperty(cls, 121, getColour, setColour);
     registerProperty(cls, 122, getThumbLength, setThumbLength);
     registerProperty(cls, 135, getFlag<&tSliderSettings::transparent>, setFlag<&tSliderSettings::transparent>);
-    for (const tSliderCommand& c : kCommands)
-        for (tNameCode code : Aliases(c.key))
-            cls->ownMethods().Add(new tMainPasProcDesc(code, 0, false, c.proc));
+    addClassCommands(*cls, kCommands);
     registerContainerMouse(cls);
     // What a creation list moves into a new slider: the hint first, then what the control does not take
     // when it is made.

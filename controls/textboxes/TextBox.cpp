@@ -19,6 +19,7 @@
 #include "graphics/turtles/FontLists.h"
 #include "platform/GuiThread.h"
 #include "runtime/MainObj.h"
+#include "runtime/objects/ClassCommands.h"
 #include "runtime/objects/ContainerMouse.h"
 #include "runtime/objects/ControlClasses.h"
 #include "runtime/objects/GroupTables.h"
@@ -397,13 +398,7 @@ tlogoobject* startMove(tArgs& a)
     return nullptr;
 }
 
-struct tTextCommand {
-    const char* key;
-    int32_t inputs;
-    tMainProc proc;
-};
-
-constexpr tTextCommand kCommands[] = {
+constexpr tClassCommand kCommands[] = {
     {"printme_text", 0, noPrinting},
     {"stamp_text", 0, stampText},
     {"picture_text", 0, pictureText},
@@ -442,9 +437,7 @@ void registerTextBoxClass(tMainLogoObject& main)
     registerProperty(cls, 153, getToolbarShown, setFlag<&tTextSettings::showToolbar>);
     registerProperty(cls, 180, getFlag<&tTextSettings::growWithValue>, setFlag<&tTextSettings::growWithValue>);
     registerProperty(cls, 181, getFlag<&tTextSettings::oneLine>, setFlag<&tTextSettings::oneLine>);
-    for (const tTextCommand& c : kCommands)
-        for (tNameCode code : Aliases(c.key))
-            cls->ownMethods().Add(new tMainPasProcDesc(code, c.inputs, false, c.proc));
+    addClassCommands(*cls, kCommands);
     registerContainerMouse(cls);
     for (int row : {8, 9, 178})
         cls->paramsToMove.push_back(PropertyRow(row).nameCode);

@@ -18,6 +18,7 @@
 #include "graphics/surfaces/SurfaceWindow.h"
 #include "runtime/MainObj.h"
 #include "runtime/events/EventProcesses.h"
+#include "runtime/objects/ClassCommands.h"
 #include "runtime/objects/ControlClasses.h"
 #include "runtime/objects/Creation.h"
 #include "runtime/objects/GroupTables.h"
@@ -243,13 +244,7 @@ tlogoobject* bgDots(tArgs& a)
     return nullptr;
 }
 
-struct tPagePrimitive {
-    const char* key;
-    int32_t inputs;
-    tMainProc proc;
-};
-
-constexpr tPagePrimitive kPagePrimitives[] = {
+constexpr tClassCommand kPagePrimitives[] = {
     {"clearscreen", 0, clearScreen},
     {"cleanbgpicture", 0, cleanBackground},
     {"dotcolourat", 1, dotColourAt},
@@ -390,9 +385,7 @@ tLogoControlPrototype* registerSurfaceClass(tMainLogoObject& main, const char* k
     registerProperty(cls, 34, getOrigin, setOrigin);
     registerProperty(cls, 6, getSide<true>, setSide<true>);
     registerProperty(cls, 7, getSide<false>, setSide<false>);
-    for (const tPagePrimitive& p : kPagePrimitives)
-        for (tNameCode code : Aliases(p.key))
-            cls->ownMethods().Add(new tMainPasProcDesc(code, p.inputs, false, p.proc));
+    addClassCommands(*cls, kPagePrimitives);
     for (auto extend : surfaceExtensions())
         extend(cls);
     registerControlClass(main, cls);
@@ -431,9 +424,7 @@ const tBuiltinClasses surfaceClasses([](tMainLogoObject& main) {
 
 void addSurfacePrimitives(tmultiobject* cls, std::span<const tSurfacePrimitive> primitives)
 {
-    for (const tSurfacePrimitive& p : primitives)
-        for (tNameCode code : Aliases(p.key))
-            cls->ownMethods().Add(new tMainPasProcDesc(code, p.inputs, false, p.proc));
+    addClassCommands(*cls, primitives);
 }
 
 tSurfaceClassExtension::tSurfaceClassExtension(void (*extend)(tmultiobject* cls))

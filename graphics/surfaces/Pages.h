@@ -3,6 +3,7 @@
 #pragma once
 
 #include "graphics/surfaces/Surface.h"
+#include "runtime/objects/ClassCommands.h"
 #include "runtime/objects/MultiObject.h"
 #include "runtime/objects/VisibleObjects.h"
 
@@ -55,11 +56,7 @@ public:
 
 // Primitives and properties of both surface classes that live in other files: each file registers a
 // function that adds its own to a class while the classes are made.
-struct tSurfacePrimitive {
-    const char* key;
-    int32_t inputs;
-    tMainProc proc;
-};
+using tSurfacePrimitive = tClassCommand;
 void addSurfacePrimitives(tmultiobject* cls, std::span<const tSurfacePrimitive> primitives);
 class tSurfaceClassExtension {
 public:

@@ -25,6 +25,7 @@
 #include "graphics/turtles/FontLists.h"
 #include "runtime/MainObj.h"
 #include "runtime/Options.h"
+#include "runtime/objects/ClassCommands.h"
 #include "runtime/objects/GroupTables.h"
 #include "runtime/processes/LogoProcess.h"
 #include "runtime/properties/PropertyDescriptors.h"
@@ -1662,14 +1663,7 @@ tlogoobject* glide(tArgs& a)
     return nullptr;
 }
 
-struct tTurtlePrimitive {
-    const char* key;
-    int32_t inputs;
-    tMainProc proc;
-    bool variableInputs = false;
-};
-
-const tTurtlePrimitive kPrimitives[] = {
+const tClassCommand kPrimitives[] = {
     {"forward", 1, forward},
     {"back", 1, back},
     {"left", 1, turn<-1>},
@@ -1761,9 +1755,7 @@ void registerTurtleEntries(tLogoControlPrototype& cls)
     registerProperty(&cls, 155, getDelayScale, setDelayScale);
     registerProperty(&cls, 65, getFlag<&tLogoTurtleParams::collide>, setFlag<&tLogoTurtleParams::collide>);
     registerProperty(&cls, 64, getAutoDrag, setAutoDrag);
-    for (const tTurtlePrimitive& p : kPrimitives)
-        for (tNameCode code : Aliases(p.key))
-            cls.ownMethods().Add(new tMainPasProcDesc(code, p.inputs, p.variableInputs, p.proc));
+    addClassCommands(cls, kPrimitives);
 }
 
 const tBuiltinClasses turtleClass([](tMainLogoObject& main) {

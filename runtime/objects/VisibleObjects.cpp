@@ -8,6 +8,7 @@
 #include "core/primitives/ListPrimitives.h"
 #include "core/values/LogoValues.h"
 #include "core/values/ValuePools.h"
+#include "runtime/objects/ClassCommands.h"
 #include "runtime/objects/GroupTables.h"
 #include "runtime/properties/PropertyDescriptors.h"
 
@@ -175,13 +176,7 @@ tlogoobject* clickedPos(tArgs& a)
     return numberPair(s.clickX, -s.clickY);
 }
 
-struct tCommonCommand {
-    const char* key;
-    int32_t inputs;
-    tMainProc proc;
-};
-
-constexpr tCommonCommand kCommands[] = {
+constexpr tClassCommand kCommands[] = {
     {"showme", 0, setFlagCommand<&tControlState::shown, true>},
     {"hideme", 0, setFlagCommand<&tControlState::shown, false>},
     {"enable", 0, setFlagCommand<&tControlState::enabled, true>},
@@ -204,9 +199,7 @@ void registerCommonEntries(tLogoControlPrototype& prototype)
     registerProperty(&prototype, 9, getFlag<&tControlState::enabled>, setFlag<&tControlState::enabled>);
     registerProperty(&prototype, 10, getFlag<&tControlState::shown>, setFlag<&tControlState::shown>);
     registerProperty(&prototype, 178, getFlag<&tControlState::frozen>, setFlag<&tControlState::frozen>);
-    for (const tCommonCommand& c : kCommands)
-        for (tNameCode code : Aliases(c.key))
-            prototype.ownMethods().Add(new tMainPasProcDesc(code, c.inputs, false, c.proc));
+    addClassCommands(prototype, kCommands);
 }
 
 const bool gRegistrarInstalled = [] {
