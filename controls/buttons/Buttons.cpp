@@ -1,5 +1,6 @@
 #include "controls/buttons/Buttons.h"
 
+#include "controls/WidgetCommands.h"
 #include "controls/buttons/SpeedButton.h"
 #include "controls/buttons/ToolWindows.h"
 #include "controls/windows/LogoWinCtl.h"
@@ -18,7 +19,6 @@
 #include "runtime/MainObj.h"
 #include "runtime/events/EventProcesses.h"
 #include "runtime/objects/ActiveTool.h"
-#include "runtime/objects/ClassCommands.h"
 #include "runtime/objects/ContainerMouse.h"
 #include "runtime/objects/ControlClasses.h"
 #include "runtime/objects/GroupTables.h"
@@ -757,37 +757,6 @@ tlogobutton& self(tArgs& a)
     return buttonOf(dynamic_cast<tmultiobject*>(a.ps.currentObject));
 }
 
-template <bool front>
-tlogoobject* restack(tArgs& a)
-{
-    std::shared_ptr<tButtonControl> c = self(a).control();
-    runInGuiThread([c] {
-        if (c->widget)
-            front ? c->widget->raise() : c->widget->lower();
-    });
-    return nullptr;
-}
-
-// The pointer goes to the centre of the button, which then follows the mouse until a button is pressed or
-// released.
-tlogoobject* startMove(tArgs& a)
-{
-    tlogobutton& b = self(a);
-    if (frozenWithHolders(&b))
-        return nullptr;
-    std::shared_ptr<tButtonControl> c = b.control();
-    runInGuiThread([c] {
-        if (c->widget)
-            c->widget->beginMove();
-    });
-    return nullptr;
-}
-
-constexpr tClassCommand kCommands[] = {
-    {"toFront", 0, restack<true>},
-    {"toBack", 0, restack<false>},
-    {"startMove", 0, startMove},
-};
 
 enum tClassKind { ckButton, ckTool };
 
@@ -811,7 +780,7 @@ void registerButtonClass(tMainLogoObject& main, const char* key, tObjectMaker ma
     } else {
         registerProperty(cls, 22, getFlag<&tButtonSettings::oneShot>, setFlag<&tButtonSettings::oneShot>);
     }
-    addClassCommands(*cls, kCommands);
+    addClassCommands(*cls, kWidgetCommands<self>);
     registerContainerMouse(cls);
     // What a creation list moves into a new button: the hint first, then what the control does not take
     // when it is made.

@@ -1,5 +1,6 @@
 #include "controls/sliders/Sliders.h"
 
+#include "controls/WidgetCommands.h"
 #include "controls/buttons/Buttons.h"
 #include "controls/buttons/ToolWindows.h"
 #include "controls/sliders/LogoSlider.h"
@@ -13,7 +14,6 @@
 #include "platform/GuiThread.h"
 #include "runtime/MainObj.h"
 #include "runtime/events/EventProcesses.h"
-#include "runtime/objects/ClassCommands.h"
 #include "runtime/objects/ContainerMouse.h"
 #include "runtime/objects/ControlClasses.h"
 #include "runtime/objects/GroupTables.h"
@@ -410,37 +410,6 @@ tSlider& self(tArgs& a)
     return sliderOf(dynamic_cast<tmultiobject*>(a.ps.currentObject));
 }
 
-template <bool front>
-tlogoobject* restack(tArgs& a)
-{
-    std::shared_ptr<tSliderControl> c = self(a).control();
-    runInGuiThread([c] {
-        if (c->widget)
-            front ? c->widget->raise() : c->widget->lower();
-    });
-    return nullptr;
-}
-
-// The pointer goes to the centre of the slider, which then follows the mouse until a button is pressed
-// or released.
-tlogoobject* startMove(tArgs& a)
-{
-    tSlider& s = self(a);
-    if (frozenWithHolders(&s))
-        return nullptr;
-    std::shared_ptr<tSliderControl> c = s.control();
-    runInGuiThread([c] {
-        if (c->widget)
-            c->widget->beginMove();
-    });
-    return nullptr;
-}
-
-constexpr tClassCommand kCommands[] = {
-    {"toFront", 0, restack<true>},
-    {"toBack", 0, restack<false>},
-    {"startMove", 0, startMove},
-};
 
 void registerSliderClass(tMainLogoObject& main)
 {
@@ -458,7 +427,7 @@ void registerSliderClass(tMainLogoObject& main)
     registerProperty(cls, 121, getColour, setColour);
     registerProperty(cls, 122, getThumbLength, setThumbLength);
     registerProperty(cls, 135, getFlag<&tSliderSettings::transparent>, setFlag<&tSliderSettings::transparent>);
-    addClassCommands(*cls, kCommands);
+    addClassCommands(*cls, kWidgetCommands<self>);
     registerContainerMouse(cls);
     // What a creation list moves into a new slider: the hint first, then what the control does not take
     // when it is made.
