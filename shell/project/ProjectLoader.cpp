@@ -31,6 +31,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <optional>
+#include <unordered_map>
 
 namespace zembrio {
 
@@ -50,7 +52,28 @@ struct tLoadFrame {
     std::vector<tValue> images;
     std::vector<std::pair<std::string, tValue>> parameters;
 };
-std::vector<tLoadFrame*> gFrames;
+// The loads each process runs, innermost last: processes load side by side, and one process's load is
+// neither nested in another's nor sees its parameters. Under the interpreter lock.
+std::unordered_map<const tProcessState*, std::vector<tLoadFrame*>> gFramesOf;
+
+// The loads of the calling process; nullptr when it runs none.
+std::vector<tLoadFrame*>* callersFrames()
+{
+    auto found = gFramesOf.find(currentProcess());
+    return found == gFramesOf.end() ? nullptr : &found->second;
+}
+
+// Outermost loads and cleanings under way in any process; the loading option stays on until the last
+// ends, not just the first.
+int gLoadsUnderWay = 0;
+
+// Counts one more load under way while it lives.
+struct tLoadingCount {
+    tLoadingCount() { options().projectLoading = ++gLoadsUnderWay > 0; }
+    ~tLoadingCount() { options().projectLoading = --gLoadsUnderWay > 0; }
+    tLoadingCount(const tLoadingCount&) = delete;
+    tLoadingCount& operator=(const tLoadingCount&) = delete;
+};
 
 std::string upper(std::string text)
 {
@@ -92,19 +115,22 @@ std::vector<std::pair<std::string, tValue>> readParameters(tlogoobject* list, bo
 // its images held or the loading flag on.
 class tLoadScope {
 public:
-    explicit tLoadScope(tLoadFrame& frame) : m_outermost(gFrames.empty())
+    tLoadScope(const tProcessState& ps, tLoadFrame& frame) : m_process(&ps), m_frames(gFramesOf[&ps])
     {
-        gFrames.push_back(&frame);
+        m_outermost = m_frames.empty();
+        // A text that loads itself ends here rather than when the native stack runs out.
+        if (m_frames.size() >= kMaxNestedLoads)
+            throw eLogoException(erStackOverflow);
+        m_frames.push_back(&frame);
         if (m_outermost) {
             m_firstNumber = tmultiobject::lastCreationNumber();
-            options().projectLoading = true;
+            m_loading.emplace();
         }
     }
     ~tLoadScope()
     {
-        gFrames.pop_back();
-        if (m_outermost)
-            options().projectLoading = false;
+        m_frames.pop_back();
+        forget();
     }
     tLoadScope(const tLoadScope&) = delete;
     tLoadScope& operator=(const tLoadScope&) = delete;
@@ -113,8 +139,17 @@ public:
     uint64_t firstNumber() const { return m_firstNumber; }
 
 private:
+    void forget()
+    {
+        if (m_frames.empty())
+            gFramesOf.erase(m_process);
+    }
+
+    const tProcessState* m_process;
+    std::vector<tLoadFrame*>& m_frames;
     bool m_outermost;
     uint64_t m_firstNumber = 0;
+    std::optional<tLoadingCount> m_loading;
 };
 
 tNameCode eventNamed(const char* internalName)
@@ -214,10 +249,7 @@ tLoadNotice gLoadNotice = nullptr;
 // The cleaning process: the whole runtime state goes, then the project is loaded.
 void cleanAndLoad(tProcessState& ps, const std::string& name, uint32_t loadOptions)
 {
-    struct tLoadingFlag {
-        tLoadingFlag() { options().projectLoading = true; }
-        ~tLoadingFlag() { options().projectLoading = false; }
-    } loading;
+    tLoadingCount loading;
     // The user sees why the window does not answer; the notice goes on every way out.
     struct tNotice {
         explicit tNotice(bool loadingFile)
@@ -303,30 +335,33 @@ void setLanguageSwitch(tLanguageSwitch languageSwitch)
 
 bool loadInProgress()
 {
-    return !gFrames.empty();
+    return callersFrames() != nullptr;
 }
 
 tlogoobject* loadImageNumbered(int64_t n)
 {
-    if (gFrames.empty() || n < 1)
+    const std::vector<tLoadFrame*>* frames = callersFrames();
+    if (!frames || n < 1)
         return nullptr;
-    const std::vector<tValue>& images = gFrames.back()->images;
+    const std::vector<tValue>& images = frames->back()->images;
     return n <= static_cast<int64_t>(images.size()) ? images[static_cast<size_t>(n - 1)].get() : nullptr;
 }
 
 void replaceLoadImages(std::vector<tValue> imagesInFileOrder)
 {
-    if (gFrames.empty())
+    std::vector<tLoadFrame*>* frames = callersFrames();
+    if (!frames)
         throw eLogoException(erWrongPlaceINI);
     std::reverse(imagesInFileOrder.begin(), imagesInFileOrder.end());
-    gFrames.back()->images = std::move(imagesInFileOrder);
+    frames->back()->images = std::move(imagesInFileOrder);
 }
 
 std::vector<std::pair<std::string, tValue>> takeLoadParameters()
 {
-    if (gFrames.empty())
+    std::vector<tLoadFrame*>* frames = callersFrames();
+    if (!frames)
         return {};
-    return std::exchange(gFrames.back()->parameters, {});
+    return std::exchange(frames->back()->parameters, {});
 }
 
 void loadProjectBytes(tProcessState& ps, std::span<const uint8_t> bytes, const std::string& fileName,
@@ -335,7 +370,7 @@ void loadProjectBytes(tProcessState& ps, std::span<const uint8_t> bytes, const s
     tLoadFrame frame;
     bool verbose = false;
     frame.parameters = readParameters(parameters, verbose);
-    const bool nested = loadInProgress();
+    const bool nested = gFramesOf.contains(&ps);
     tProjectSource source = readProjectSource(bytes);
     if (!registeringBuiltins() && gLanguageCheck && source.language != "*" && !isCurrentLanguage(source.language))
         throw eLogoException(erUnsupportedLanguage, languageName(source.language));
@@ -345,7 +380,7 @@ void loadProjectBytes(tProcessState& ps, std::span<const uint8_t> bytes, const s
     if (!nested && source.container)
         frame.images = imagesOf(bytes);
 
-    tLoadScope scope(frame);
+    tLoadScope scope(ps, frame);
     std::function<void(std::string_view)> echo;
     if (verbose)
         echo = [main = mainObject()](std::string_view instruction) {

@@ -1,6 +1,6 @@
-// Loading projects: the text loader with its load state (nesting, the images and the parameter list of
-// the load in progress), "loadproject" with its options and the cleaning process "@clean", and the
-// startup procedure.
+// Loading projects: the text loader with its load state per process (nesting, the images and the
+// parameter list of the load in progress), "loadproject" with its options and the cleaning process
+// "@clean", and the startup procedure.
 #pragma once
 
 #include "core/values/LogoObject.h"
@@ -29,7 +29,10 @@ inline constexpr uint32_t kDefaultLoadOptions = kLoadStartup | kLoadErased;
 using tProjectImageReader = std::vector<tValue> (*)(std::span<const uint8_t> container);
 void setProjectImageReader(tProjectImageReader reader);
 
-// --- the load in progress (all under the interpreter lock) ---
+// Loads one process may run inside each other; one more is erStackOverflow.
+inline constexpr size_t kMaxNestedLoads = 64;
+
+// --- the calling process's load in progress (all under the interpreter lock) ---
 bool loadInProgress();
 // The n-th image of the load's image list (from 1); nullptr outside a load or beyond its end.
 tlogoobject* loadImageNumbered(int64_t n);
@@ -41,7 +44,8 @@ void replaceLoadImages(std::vector<tValue> imagesInFileOrder);
 std::vector<std::pair<std::string, tValue>> takeLoadParameters();
 
 // Runs the project text of the file's bytes: language check, images, the text, then (for the outermost
-// load) "onLoad" on every object the load made and "onShowPage" on the main window's current page.
+// load of the process) "onLoad" on every object the load made and "onShowPage" on the main window's
+// current page.
 // parameters: nullptr or a list of names and values. With setDirectory the project directory becomes the
 // file's directory. The load state is cleared on every way out.
 void loadProjectBytes(tProcessState& ps, std::span<const uint8_t> bytes, const std::string& fileName,

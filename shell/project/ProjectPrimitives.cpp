@@ -7,6 +7,7 @@
 #include "core/process/ProcessState.h"
 #include "core/values/LogoValues.h"
 #include "core/values/ValuePools.h"
+#include "platform/WaitCursor.h"
 #include "runtime/MainObj.h"
 #include "runtime/PrimitiveFamily.h"
 #include "runtime/objects/MultiObject.h"
@@ -131,6 +132,12 @@ tlogoobject* save(tArgs& a)
     return nullptr;
 }
 
+tlogoobject* dotSave(tArgs& a)
+{
+    tWaitCursor hourglass;
+    return save(a);
+}
+
 tlogoobject* setSaveOptionsPrimitive(tArgs& a)
 {
     setSaveOptions(readSaveOptions(a[0]));
@@ -141,7 +148,7 @@ constexpr tPrimitiveEntry kProjectServices[] = {
     {"load", 1, true, load},
     {".load", 1, false, dotLoad},
     {"save", 1, true, save},
-    {".save", 1, true, save},
+    {".save", 1, true, dotSave},
     {".setsaveoptions", 1, false, setSaveOptionsPrimitive},
     {"loadproject", 1, false, loadProjectPrimitive},
 };

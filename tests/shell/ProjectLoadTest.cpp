@@ -1,5 +1,6 @@
 // Loading and saving projects: the round trip through the clipboard, "loadproject" and its cleaning
-// process, nested loads, the load state after errors, and damaged project files.
+// process, nested loads and their limit, loads of two processes at once, the load state after errors,
+// and damaged project files.
 #include "core/errors/ErrorConst.h"
 #include "runtime/MainObj.h"
 #include "runtime/objects/MainWindowRef.h"
@@ -258,6 +259,77 @@ TEST(ProjectLoad, NestedLoadsShareTheNumberingAndTheOnLoadPass)
     const tRunResult r = w.run("load \"clipboard");
     ASSERT_FALSE(r.error) << r.message;
     EXPECT_EQ(r.output, "outer\ninner\ndone\nloaded\nloaded\n");
+    gStartup.projectDirectory.clear();
+}
+
+// A project container of the text and one image, a film of one frame (the default turtle has 24), taken
+// from a saved project.
+std::vector<uint8_t> containerWithOneFrame(tRuntimeWorld& w, std::string_view text)
+{
+    if (w.run("make \"pic (toanimfilm .loadimage 0)\n\nsave \"clipboard").error)
+        return {};
+    const std::vector<uint8_t> saved = projectFromClipboard().value_or(std::vector<uint8_t>{});
+    for (const lgf::tChunk& chunk : lgf::topChunks(saved))
+        if (chunk.is("IM 1") || chunk.is("IMZ1")) {
+            std::vector<uint8_t> out;
+            lgf::tLgfWriter writer(out);
+            writer.beginFile(4);
+            writer.chunk("TX 1", {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, true);
+            writer.chunk(std::string_view(chunk.tag, 4), chunk.data, true);
+            return out;
+        }
+    return {};
+}
+
+// Each process waits inside its load until the other is inside its own, so both loads are under way at
+// once: each keeps its parameters and its images, and neither is nested in the other (both objects get
+// "onLoad", which a nested load leaves to the outer one).
+TEST(ProjectLoad, ProcessesLoadingAtOnceKeepTheirLoadsApart)
+{
+    tRuntimeWorld w;
+    const std::vector<uint8_t> a = containerWithOneFrame(
+        w, "waituntil [:bloading]\n\n.new. [] [132 a onload [print myname]]\n\n"
+           "make \"afilm count .loadimage 1\n\nmake \"adone \"true\n");
+    ASSERT_FALSE(a.empty());
+    const std::string folder = ::testing::TempDir() + "sidebyside/";
+    std::filesystem::create_directories(folder);
+    gStartup.projectDirectory = folder;
+    std::ofstream(folder + "a.zbp", std::ios::binary).write(reinterpret_cast<const char*>(a.data()), a.size());
+    std::ofstream(folder + "b.zbt") << "make \"bloading \"true\n\nwaituntil [:adone]\n\n"
+                                       ".new. [] [132 b onload [print myname]]\n\nmake \"bfilm count .loadimage 1\n";
+    const tRunResult r = w.run("make \"bloading \"false\n\nmake \"adone \"false\n\n"
+                               "launch [(load \"a.zbp [name fromA])]\n\nlaunch [(load \"b.zbt [name fromB])]");
+    EXPECT_FALSE(r.error) << r.message;
+    EXPECT_EQ(w.reports(), std::vector<std::string>{});
+    const std::string loaded = w.output();
+    EXPECT_NE(loaded.find("fromA\n"), std::string::npos) << loaded;
+    EXPECT_NE(loaded.find("fromB\n"), std::string::npos) << loaded;
+    const tRunResult after = w.run("print (list :afilm :bfilm)\n\nask \"fromA [print myname]\n\n"
+                                   "ask \"fromB [print myname]");
+    EXPECT_FALSE(after.error) << after.message;
+    EXPECT_EQ(after.output, "1 24\nfromA\nfromB\n");
+    gStartup.projectDirectory.clear();
+}
+
+// A text that loads itself, directly or through another, is cut at the 64th nested load; the loads it
+// made unwind and the next load is an outermost one again.
+TEST(ProjectLoad, ATextThatLoadsItselfStopsAtTheNestingLimit)
+{
+    tRuntimeWorld w;
+    const std::string folder = ::testing::TempDir() + "selfload/";
+    std::filesystem::create_directories(folder);
+    gStartup.projectDirectory = folder;
+    std::ofstream(folder + "self.zbt") << "make \"depth :depth + 1\n\nload \"self.zbt\n";
+    std::ofstream(folder + "ping.zbt") << "make \"depth :depth + 1\n\nload \"pong.zbt\n";
+    std::ofstream(folder + "pong.zbt") << "make \"depth :depth + 1\n\nload \"ping.zbt\n";
+    for (const char* start : {"self.zbt", "ping.zbt"}) {
+        SCOPED_TRACE(start);
+        const tRunResult r = w.run(std::string("make \"depth 0\n\nload \"") + start);
+        EXPECT_EQ(r.error, erStackOverflow) << r.message;
+        EXPECT_EQ(w.run("print :depth").output, std::to_string(kMaxNestedLoads) + "\n");
+        putOnClipboard("new [] [onload [print \"ready]]\n");
+        EXPECT_EQ(w.run("load \"clipboard").output, "ready\n");
+    }
     gStartup.projectDirectory.clear();
 }
 
