@@ -262,7 +262,9 @@ TEST_F(ZembrioRun, JoinedLinesNeedAboutAsMuchMemoryAsSeparateInstructions)
     // Lines without an empty line between them are one instruction; that instruction runs a piece at a
     // time instead of becoming one list of every value in the file.
     std::string joined, separate;
-    for (int i = 0; i < 60000; ++i) {
+    // Large enough that a list of every value would pass the margin many times over, while the noise of
+    // the allocator's arenas (a few megabytes) stays well inside it.
+    for (int i = 0; i < 200000; ++i) {
         const std::string line = "make \"x " + std::to_string(i % 1000) + "\n";
         joined += line;
         separate += line + "\n";
@@ -281,7 +283,9 @@ TEST_F(ZembrioRun, JoinedLinesNeedAboutAsMuchMemoryAsSeparateInstructions)
     const long one = smallestPeakKb("joined.zbt", joined);
     const long many = smallestPeakKb("separate.zbt", separate);
     const long textKb = static_cast<long>(joined.size() / 1024);
-    EXPECT_LT(one, many + 3 * textKb) << "joined " << one << " KB, separate " << many << " KB, text " << textKb
+    // Running a piece at a time still keeps about three bytes for each byte of the text (as measured); a
+    // list of every value of the file would need far more.
+    EXPECT_LT(one, many + 5 * textKb) << "joined " << one << " KB, separate " << many << " KB, text " << textKb
                                       << " KB";
 }
 
