@@ -43,13 +43,17 @@ public:
         m_capturing = on;
         on ? m_screen.grabMouse() : m_screen.releaseMouse();
     }
-    int cursor() override { return m_screen.cursor().shape(); }
+    // -1 while the widget shows what the window around it shows (the project's cursor), so that giving it
+    // back after a move leaves the widget following the window again.
+    int cursor() override { return m_screen.testAttribute(Qt::WA_SetCursor) ? m_screen.cursor().shape() : -1; }
     void setCursor(int shape) override
     {
         if (shape >= 0 && shape <= Qt::LastCursor)
             m_screen.setCursor(Qt::CursorShape(shape));
         else if (shape == kSizingCursor)
             m_screen.setCursor(Qt::SizeFDiagCursor);
+        else if (shape == kMovingCursor)
+            m_screen.setCursor(Qt::SizeAllCursor);
         else
             m_screen.unsetCursor();
     }

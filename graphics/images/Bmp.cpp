@@ -53,36 +53,41 @@ struct tChannel {
     }
 };
 
-tHeader readHeader(std::span<const uint8_t> f, size_t& paletteEnd)
+// The info header at base (14 in a file, 0 in an icon's bitmap) and the palette after it. iconRows: the
+// height counts the colour rows and the mask rows below them, as icons and cursors store them.
+tHeader readHeader(std::span<const uint8_t> f, size_t base, bool iconRows, size_t& paletteEnd)
 {
-    if (f.size() < 26 || f[0] != 'B' || f[1] != 'M')
-        damaged();
-    const uint32_t size = le(f, 14, 4);
+    const uint32_t size = le(f, base, 4);
     tHeader h;
     int paletteEntry = 4;
     if (size == 12) {
-        h.width = le(f, 18, 2);
-        h.height = le(f, 20, 2);
-        if (le(f, 22, 2) != 1)
+        h.width = le(f, base + 4, 2);
+        h.height = le(f, base + 6, 2);
+        if (le(f, base + 8, 2) != 1)
             damaged();
-        h.bits = static_cast<int>(le(f, 24, 2));
+        h.bits = static_cast<int>(le(f, base + 10, 2));
         paletteEntry = 3;
     } else if (size == 40 || size == 52 || size == 56 || size == 108 || size == 124) {
-        const int32_t w = static_cast<int32_t>(le(f, 18, 4));
-        const int32_t hh = static_cast<int32_t>(le(f, 22, 4));
-        if (w <= 0 || hh == 0 || hh == INT_MIN || le(f, 26, 2) != 1)
+        const int32_t w = static_cast<int32_t>(le(f, base + 4, 4));
+        const int32_t hh = static_cast<int32_t>(le(f, base + 8, 4));
+        if (w <= 0 || hh == 0 || hh == INT_MIN || le(f, base + 12, 2) != 1)
             damaged();
         h.width = w;
         h.topDown = hh < 0;
         h.height = hh < 0 ? -int64_t(hh) : hh;
-        h.bits = static_cast<int>(le(f, 28, 2));
-        h.compression = le(f, 30, 4);
+        h.bits = static_cast<int>(le(f, base + 14, 2));
+        h.compression = le(f, base + 16, 4);
     } else {
         damaged();
     }
+    if (iconRows) {
+        if (h.topDown || h.height < 2)
+            damaged();
+        h.height /= 2;
+    }
     if (!withinPixelBudget(h.width, h.height))
         damaged();
-    const size_t headerEnd = 14 + size_t(size);
+    const size_t headerEnd = base + size_t(size);
     size_t at = headerEnd;
     switch (h.compression) {
     case biRgb:
@@ -99,7 +104,7 @@ tHeader readHeader(std::span<const uint8_t> f, size_t& paletteEnd)
             damaged();
         // The masks follow a plain info header and sit inside the longer ones.
         for (int i = 0; i < 3; ++i)
-            h.masks[i] = le(f, 14 + 40 + 4 * i, 4);
+            h.masks[i] = le(f, base + 40 + 4 * i, 4);
         if (size == 40)
             at += 12;
         break;
@@ -112,7 +117,7 @@ tHeader readHeader(std::span<const uint8_t> f, size_t& paletteEnd)
         h.masks[0] = 0xFF0000, h.masks[1] = 0xFF00, h.masks[2] = 0xFF;
     }
     if (h.bits <= 8) {
-        uint32_t count = size == 12 ? 0 : le(f, 46, 4);
+        uint32_t count = size == 12 ? 0 : le(f, base + 32, 4);
         const uint32_t most = 1u << h.bits;
         if (count == 0 || count > most)
             count = most;
@@ -169,6 +174,59 @@ void decodeRle(std::span<const uint8_t> data, const tHeader& h, QImage& out)
     }
 }
 
+uint64_t pixelStride(const tHeader& h)
+{
+    return (uint64_t(h.width) * h.bits + 31) / 32 * 4;
+}
+
+// The pixels of a checked header from data, which starts at the first row.
+QImage decodePixels(const tHeader& h, std::span<const uint8_t> data)
+{
+    const int w = static_cast<int>(h.width), ht = static_cast<int>(h.height);
+    const bool indexed = h.bits <= 8;
+    chargeDecodedPixels(w, ht);
+    QImage out = newImage(w, ht, indexed ? QImage::Format_Indexed8 : QImage::Format_RGB32);
+    if (indexed) {
+        QList<QRgb> table(h.palette.begin(), h.palette.end());
+        out.setColorTable(table);
+    }
+    if (h.compression == biRle8 || h.compression == biRle4) {
+        out.fill(0);
+        decodeRle(data, h, out);
+        return out;
+    }
+    const uint64_t stride = pixelStride(h);
+    if (stride * h.height > data.size())
+        damaged();
+    const uchar last = static_cast<uchar>(h.palette.empty() ? 0 : h.palette.size() - 1);
+    const tChannel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]);
+    for (int y = 0; y < ht; ++y) {
+        const uint8_t* src = data.data() + stride * (h.topDown ? y : ht - 1 - y);
+        if (indexed) {
+            uchar* line = out.scanLine(y);
+            for (int x = 0; x < w; ++x) {
+                const int bit = x * h.bits;
+                const int index = (src[bit >> 3] >> (8 - h.bits - (bit & 7))) & ((1 << h.bits) - 1);
+                line[x] = std::min(static_cast<uchar>(index), last); // indices past the palette: clamped
+            }
+            continue;
+        }
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        if (h.bits == 24) {
+            for (int x = 0; x < w; ++x, src += 3)
+                line[x] = 0xFF000000u | uint32_t(src[2]) << 16 | uint32_t(src[1]) << 8 | src[0];
+            continue;
+        }
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = src + (h.bits / 8) * x;
+            const uint32_t v = h.bits == 16 ? uint32_t(p[0]) | uint32_t(p[1]) << 8
+                                            : uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+            line[x] = qRgb(red.of(v), green.of(v), blue.of(v));
+        }
+    }
+    return out;
+}
+
 void putLe(std::vector<uint8_t>& out, uint32_t v, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
@@ -209,54 +267,49 @@ std::vector<uint8_t> fileWithHeaders(int w, int h, int bits, std::span<const QRg
 
 QImage readBmp(std::span<const uint8_t> f)
 {
+    if (f.size() < 26 || f[0] != 'B' || f[1] != 'M')
+        damaged();
     size_t paletteEnd = 0;
-    const tHeader h = readHeader(f, paletteEnd);
+    const tHeader h = readHeader(f, 14, false, paletteEnd);
     const uint32_t offset = le(f, 10, 4);
     // Pixels start where the header says, but never inside the headers or the palette.
     const size_t start = std::max<size_t>(offset, paletteEnd);
     if (start > f.size())
         damaged();
-    const auto data = f.subspan(start);
-    const int w = static_cast<int>(h.width), ht = static_cast<int>(h.height);
-    const bool indexed = h.bits <= 8;
-    chargeDecodedPixels(w, ht);
-    QImage out = newImage(w, ht, indexed ? QImage::Format_Indexed8 : QImage::Format_RGB32);
-    if (indexed) {
-        QList<QRgb> table(h.palette.begin(), h.palette.end());
-        out.setColorTable(table);
-    }
-    if (h.compression == biRle8 || h.compression == biRle4) {
-        out.fill(0);
-        decodeRle(data, h, out);
-        return out;
-    }
-    const uint64_t stride = (uint64_t(h.width) * h.bits + 31) / 32 * 4;
-    if (stride * h.height > data.size())
+    return decodePixels(h, f.subspan(start));
+}
+
+tIconBitmap readIconBitmap(std::span<const uint8_t> dib)
+{
+    size_t paletteEnd = 0;
+    const tHeader h = readHeader(dib, 0, true, paletteEnd);
+    if (h.compression == biRle8 || h.compression == biRle4 || paletteEnd > dib.size())
         damaged();
-    const uchar last = static_cast<uchar>(h.palette.empty() ? 0 : h.palette.size() - 1);
-    const tChannel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]);
+    const auto data = dib.subspan(paletteEnd);
+    tIconBitmap out{decodePixels(h, data), {}};
+    const int w = out.image.width(), ht = out.image.height();
+    const uint64_t colourBytes = pixelStride(h) * h.height;
+    const uint64_t maskStride = (uint64_t(h.width) + 31) / 32 * 4;
+    if (colourBytes + maskStride * h.height > data.size())
+        damaged();
+    out.mask = newImage(w, ht, QImage::Format_Mono);
+    out.mask.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    // 32-bit bitmaps with any alpha say transparency there; the others in the mask rows.
+    bool alpha = false;
+    if (h.bits == 32 && h.compression == biRgb)
+        for (uint64_t i = 3; i < colourBytes && !alpha; i += 4)
+            alpha = data[i] != 0;
     for (int y = 0; y < ht; ++y) {
-        const uint8_t* src = data.data() + stride * (h.topDown ? y : ht - 1 - y);
-        if (indexed) {
-            uchar* line = out.scanLine(y);
-            for (int x = 0; x < w; ++x) {
-                const int bit = x * h.bits;
-                const int index = (src[bit >> 3] >> (8 - h.bits - (bit & 7))) & ((1 << h.bits) - 1);
-                line[x] = std::min(static_cast<uchar>(index), last); // indices past the palette: clamped
-            }
-            continue;
-        }
-        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        if (h.bits == 24) {
-            for (int x = 0; x < w; ++x, src += 3)
-                line[x] = 0xFF000000u | uint32_t(src[2]) << 16 | uint32_t(src[1]) << 8 | src[0];
-            continue;
-        }
-        for (int x = 0; x < w; ++x) {
-            const uint8_t* p = src + (h.bits / 8) * x;
-            const uint32_t v = h.bits == 16 ? uint32_t(p[0]) | uint32_t(p[1]) << 8
-                                            : uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-            line[x] = qRgb(red.of(v), green.of(v), blue.of(v));
+        const int row = ht - 1 - y;
+        uchar* line = out.mask.scanLine(y);
+        if (alpha) {
+            std::fill_n(line, out.mask.bytesPerLine(), 0);
+            const uint8_t* src = data.data() + pixelStride(h) * row;
+            for (int x = 0; x < w; ++x)
+                if (src[4 * x + 3] < 128)
+                    line[x >> 3] |= static_cast<uchar>(0x80 >> (x & 7));
+        } else {
+            std::copy_n(data.data() + colourBytes + maskStride * row, (w + 7) / 8, line);
         }
     }
     return out;

@@ -42,7 +42,8 @@ TEST(Catalogue, EveryRegisteredKeyBelongsToTheSectionOfItsFamily)
 // Sections that are complete: every key of theirs is registered.
 TEST(Catalogue, EveryKeyOfACompleteSectionIsRegistered)
 {
-    const tCatalogueSection complete[] = {tCatalogueSection::systemServices, tCatalogueSection::filesAndFolders};
+    const tCatalogueSection complete[] = {tCatalogueSection::textInputOutput, tCatalogueSection::systemServices,
+                                          tCatalogueSection::filesAndFolders};
     std::map<std::string, tCatalogueSection> wanted;
     tCatalogueSection current{};
 #define ZEMBRIO_CATALOGUE_SECTION(id, title) current = tCatalogueSection::id;
