@@ -1,8 +1,9 @@
 // zembrio-run: runs a project text or a project container for the people who write and test projects.
 // Exit status: 0 when the project ran without a reported error, 1 after a reported error, 2 for a usage
-// or file problem, 3 when --timeout stopped the project.
+// or file problem, 3 when --timeout stopped the project, 4 when a check of the event script failed.
 #include "controls/Application.h"
 #include "controls/clipboard/SystemClipboard.h"
+#include "controls/events/EventPlayer.h"
 #include "graphics/surfaces/CurrentPage.h"
 #include "platform/MessageDialog.h"
 #include "shell/RunProjectFile.h"
@@ -14,6 +15,8 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <strings.h>
 #include <algorithm>
 #include <mutex>
@@ -28,6 +31,10 @@ namespace {
 constexpr int kExitError = 1;
 constexpr int kExitUsage = 2; // and file problems
 constexpr int kExitTimedOut = 3;
+constexpr int kExitCheckFailed = 4;
+
+// Far more than any script a person writes; a longer file is not read into memory.
+constexpr std::streamoff kMaxEventScriptBytes = 1 << 20;
 
 // Long enough for any project a person waits for; short enough that milliseconds stay exact.
 constexpr double kMaxTimeoutSeconds = 1e6;
@@ -35,7 +42,7 @@ constexpr double kMaxTimeoutSeconds = 1e6;
 constexpr auto kStopGrace = std::chrono::seconds(2);
 
 constexpr const char* kUsage = "usage: zembrio-run [--stdout] [--headless] [--timeout SECONDS] [--lang NAME]\n"
-                        "                   [--snapshot FILE.png [--snapshot-all]] FILE\n";
+                        "                   [--snapshot FILE.png [--snapshot-all]] [--events SCRIPT] FILE\n";
 
 constexpr const char* kHelp =
     "Runs a plain project text (.zbt) or a project container.\n"
@@ -46,9 +53,12 @@ constexpr const char* kHelp =
     "  --lang NAME        run the text in another language than the file declares\n"
     "  --snapshot FILE    when the run ends, write what the current page shows to FILE (PNG)\n"
     "  --snapshot-all     with --snapshot: write every page, to FILE-NAME.png for a page NAME\n"
+    "  --events SCRIPT    play the user actions of SCRIPT (see the README), then end the run as if the\n"
+    "                     window were closed\n"
     "  --help             show this text\n"
     "Exit status: 0 the project ran without a reported error; 1 an error was reported (on standard\n"
-    "error); 2 a usage or file problem; 3 --timeout stopped the project.\n";
+    "error); 2 a usage or file problem (a bad line of the event script among them);\n"
+    "3 --timeout stopped the project; 4 a check of the event script was false or failed.\n";
 
 struct tOptions {
     bool headless = false;
@@ -56,6 +66,8 @@ struct tOptions {
     double timeoutSeconds = 0; // 0: none
     std::string snapshot;      // empty: none
     bool snapshotAll = false;
+    std::string eventsPath; // empty: no event script
+    std::vector<tScriptStep> events;
     tRunRequest run;
 };
 
@@ -74,6 +86,23 @@ bool parseSeconds(const char* text, double& seconds)
     seconds = std::strtod(text, &end);
     return end != text && *end == '\0' && errno == 0 && std::isfinite(seconds) && seconds > 0
            && seconds <= kMaxTimeoutSeconds;
+}
+
+// The steps of the script; a file that cannot be read or a bad line is a usage error, before anything runs.
+std::vector<tScriptStep> readEventScriptFile(const char* path)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        usage((std::string("cannot read the event script ") + path).c_str());
+    if (in.tellg() > kMaxEventScriptBytes)
+        usage((std::string("the event script ") + path + " is longer than 1 MB").c_str());
+    in.seekg(0);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    try {
+        return readEventScript(text);
+    } catch (const eScriptLine& bad) {
+        usage((std::string(path) + ": " + bad.what()).c_str());
+    }
 }
 
 tOptions parseOptions(int argc, char** argv)
@@ -96,6 +125,11 @@ tOptions parseOptions(int argc, char** argv)
             if (++i == argc || !*argv[i])
                 usage("--snapshot needs a file name");
             options.snapshot = argv[i];
+        } else if (arg == "--events") {
+            if (++i == argc || !*argv[i])
+                usage("--events needs a script file");
+            options.eventsPath = argv[i];
+            options.events = readEventScriptFile(argv[i]);
         } else if (arg == "--snapshot-all") {
             options.snapshotAll = true;
         } else if (arg == "--lang") {
@@ -206,6 +240,25 @@ int main(int argc, char** argv)
     makeApplication(qtArgc, argv, options.headless);
     if (options.errorsOnStandardErrorOnly)
         setMessageShower(nullptr);
+    std::optional<tEventPlayer> player;
+    bool timedOut = false;
+    if (!options.eventsPath.empty()) {
+        player.emplace(std::move(options.events), [&options](const std::string& line) {
+            std::fprintf(stderr, "zembrio-run: %s: %s\n", options.eventsPath.c_str(), line.c_str());
+        });
+        // The script ends the run as a person closing the window would, or the time limit does.
+        options.run.holdOpen = [&player, &timedOut, deadline = options.run.deadline, started = false]() mutable {
+            if (!started) {
+                player->start();
+                started = true;
+            }
+            timedOut = deadline && std::chrono::steady_clock::now() >= *deadline;
+            if (!timedOut && !player->finished())
+                return true;
+            player->stop();
+            return false;
+        };
+    }
     // A process that cannot notice the stop (blocked in a write to a full pipe, busy inside one long
     // primitive) must not keep the program from ending at its time-out.
     std::optional<tWatchdog> watchdog;
@@ -216,6 +269,12 @@ int main(int argc, char** argv)
         keepClipboardAfterExit();
         if (!snapshotsWritten)
             return kExitUsage;
+        if (timedOut)
+            return kExitTimedOut;
+        if (player && player->outcome() == tEventPlayer::tOutcome::scriptProblem)
+            return kExitUsage;
+        if (player && player->outcome() == tEventPlayer::tOutcome::checkFailed)
+            return kExitCheckFailed;
         switch (end) {
         case tRunEnd::finished:
             return 0;

@@ -12,6 +12,9 @@ namespace zembrio {
 // Called in the GUI thread once a dialog is open, to answer it the way a user would. With one installed,
 // dialogs are shown even where no user could see them (the offscreen platform).
 using tDialogDriver = std::function<void(QDialog&)>;
+// The property of a message box's button that holds its answer code (tDialogAnswer), for a driver that
+// is told a code rather than a caption in the project's language.
+inline constexpr const char* kAnswerCodeProperty = "answerCode";
 void setDialogDriver(tDialogDriver driver);
 
 // Whether a dialog would be answered by someone; otherwise the caller answers as if Esc was pressed.

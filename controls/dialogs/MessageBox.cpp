@@ -93,6 +93,7 @@ QWidget* openMessageBox(const std::string& caption, const std::string& text, con
         const tButtonKind& kind = buttonKind(answer);
         QPushButton* button = box->addButton(buttonCaption(kind.name), kind.role);
         (*answers)[button] = answer;
+        button->setProperty(kAnswerCodeProperty, int(answer));
         if (answer == style.escapeAnswer)
             box->setEscapeButton(button);
         if (answer == style.defaultAnswer)

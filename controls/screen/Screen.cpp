@@ -118,9 +118,8 @@ std::vector<tgrScreen*>& liveScreens()
 
 QImage shownPicture(tSurface& surface)
 {
-    for (tgrScreen* screen : liveScreens())
-        if (&screen->surface() == &surface)
-            return screen->grab(screen->contentsRect()).toImage().convertToFormat(QImage::Format_RGB32);
+    if (tgrScreen* screen = screenShowing(surface))
+        return screen->grab(screen->contentsRect()).toImage().convertToFormat(QImage::Format_RGB32);
     return {};
 }
 
@@ -130,6 +129,14 @@ const bool gShownPictureInstalled = [] {
 }();
 
 } // namespace
+
+tgrScreen* screenShowing(const tSurface& surface)
+{
+    for (tgrScreen* screen : liveScreens())
+        if (&screen->surface() == &surface)
+            return screen;
+    return nullptr;
+}
 
 int surfaceButtonsOf(Qt::MouseButtons buttons)
 {

@@ -19,6 +19,10 @@ class tLogoGrObject;
 // Held mouse buttons as a surface counts them: left 1, right 2, middle 4.
 int surfaceButtonsOf(Qt::MouseButtons buttons);
 
+class tgrScreen;
+// The widget that shows the surface, or nullptr. GUI thread.
+tgrScreen* screenShowing(const tSurface& surface);
+
 class tgrScreen : public QFrame {
 public:
     // Style flags: a border (with kSizingFrame a sizing frame instead), a caption, a fixed-size

@@ -83,6 +83,32 @@ uint16_t specialKeyOf(int qtKey)
     }
 }
 
+tQtKey qtKeyOf(const tKeyDescriptor& key)
+{
+    tQtKey out;
+    out.modifiers = (key.modifiers & kShiftKey ? Qt::ShiftModifier : 0) | (key.modifiers & kAltKey ? Qt::AltModifier : 0)
+                    | (key.modifiers & kCtrlKey ? Qt::ControlModifier : 0);
+    if (key.special != 0) {
+        for (int qtKey = Qt::Key_Escape; qtKey <= Qt::Key_F12; ++qtKey)
+            if (specialKeyOf(qtKey) == key.special) {
+                out.qtKey = qtKey;
+                break;
+            }
+        return out;
+    }
+    const uint8_t c = key.character;
+    out.text = codePageToUtf8(std::string(1, char(c)));
+    if (c < 32) {
+        // A control character is Ctrl with the letter (or @ [ \ ] ^ _) 64 places on.
+        out.qtKey = c + 64;
+        out.modifiers |= Qt::ControlModifier;
+    } else {
+        const QString typed = QString::fromStdString(out.text);
+        out.qtKey = typed.isEmpty() ? 0 : int(typed.front().toUpper().unicode());
+    }
+    return out;
+}
+
 tKeyInput keyInputOf(const QKeyEvent& event)
 {
     tKeyInput in;

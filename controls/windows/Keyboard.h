@@ -47,6 +47,14 @@ private:
 uint16_t specialKeyOf(int qtKey);
 // The key event as a tKeyInput.
 tKeyInput keyInputOf(const QKeyEvent& event);
+// The other way, for input that is played rather than typed: the key event a key record comes from.
+// Modifiers are Qt::KeyboardModifiers; the text is UTF-8.
+struct tQtKey {
+    int qtKey = 0;
+    int modifiers = 0;
+    std::string text;
+};
+tQtKey qtKeyOf(const tKeyDescriptor& key);
 
 // The queue of typed keys (400 at most: a further key replaces the last one) and the current key, the
 // one last taken. Any thread.

@@ -23,6 +23,10 @@ public:
     void yield();
     // True while some thread waits for the lock (read without locking at yield points).
     bool wanted() const;
+    // Whether a process interprets or waits to: with the count of takes, two looks some time apart tell
+    // whether any process was ready to run in between (scripted input waits for a quiet project).
+    bool busy() const { return m_state.load(std::memory_order_relaxed) != kFree; }
+    uint64_t takes() const { return m_takes.load(std::memory_order_relaxed); }
 
     struct tWaiter; // a thread's place in the queue, kept from one wait to the next
 
@@ -31,6 +35,7 @@ private:
     // kHeldQueued is made under the queue mutex, so kHeldQueued means the queue is not empty.
     enum : uint32_t { kFree, kHeld, kHeldQueued };
     std::atomic<uint32_t> m_state{kFree};
+    std::atomic<uint64_t> m_takes{0};
     std::mutex m_queueMutex;     // taken only when the lock is not free
     tWaiter* m_first = nullptr;  // guarded by m_queueMutex
     tWaiter* m_last = nullptr;   // guarded by m_queueMutex

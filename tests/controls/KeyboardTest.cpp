@@ -9,6 +9,7 @@
 #include "tests/support/RuntimeWorld.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -48,6 +49,20 @@ TEST(KeyTranslation, KeysBecomeTheRecordsKeyListsName)
     for (const tTranslationCase& c : kTranslations) {
         tKeyTranslator t;
         const std::optional<tKeyDescriptor> key = t.translate({c.qtKey, c.modifiers, c.text, false});
+        ASSERT_TRUE(key) << c.what;
+        EXPECT_EQ(*key, c.expected) << c.what;
+    }
+}
+
+// A played key (an event script's "key ctrl.s") must come back as the very record it was made from.
+TEST(KeyTranslation, PlayedKeysTranslateBackToTheirRecords)
+{
+    for (const tTranslationCase& c : kTranslations) {
+        const tQtKey played = qtKeyOf(c.expected);
+        const QKeyEvent event(QEvent::KeyPress, played.qtKey, Qt::KeyboardModifiers(played.modifiers),
+                              QString::fromStdString(played.text));
+        tKeyTranslator t;
+        const std::optional<tKeyDescriptor> key = t.translate(keyInputOf(event));
         ASSERT_TRUE(key) << c.what;
         EXPECT_EQ(*key, c.expected) << c.what;
     }

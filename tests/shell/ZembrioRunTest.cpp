@@ -185,6 +185,7 @@ TEST_F(ZembrioRun, HelpNamesTheExitStatuses)
     EXPECT_THAT(r.out, HasSubstr("1 an error was reported"));
     EXPECT_THAT(r.out, HasSubstr("2 a usage or file problem"));
     EXPECT_THAT(r.out, HasSubstr("3 --timeout stopped the project"));
+    EXPECT_THAT(r.out, HasSubstr("4 a check of the event script was false or failed"));
 }
 
 TEST_F(ZembrioRun, BadProjectFilesAreReportedInWords)
@@ -245,6 +246,41 @@ TEST_F(ZembrioRun, TimeOutStopsALongMoveBetweenItsSegments)
     const tRunResult r = run({"--timeout", "1", "--snapshot", path("end.png"), file});
     EXPECT_EQ(r.status, 3);
     EXPECT_TRUE(std::filesystem::exists(path("end.png"))) << "the stop went unnoticed until the forced exit";
+}
+
+// An event script ends the run as a closed window would, processes still running or not; its exit
+// status tells a failed check (4) from a script that cannot be played (2), and the message names the line.
+TEST_F(ZembrioRun, EventScriptsEndTheRunAndTheirStatusSaysWhatWentWrong)
+{
+    const std::string file = project("p.zbt", "new \"page [name p]\n\nmake \"score 3\n\n"
+                                              "print \"started\n\nforever [wait 50]\n");
+    const struct {
+        const char* script;
+        int status;
+        const char* err; // part of standard error; "" for none at all
+        const char* out;
+    } cases[] = {
+        {"# all is well\nwait 100\nexpect :score = 3\n", 0, "", "started\n"},
+        {"wait 100\nexpect :score = 4\n", 4, "s.txt: line 2: the check :score = 4 is false", "started\n"},
+        {"expect :nothing\nexpect \"true\n", 4, "s.txt: line 1: the check :nothing failed: nothing has no value",
+         "started\n"},
+        {"key banana\nexpect \"false\n", 2, "s.txt: line 1: no key is named \"banana\"", "started\n"},
+        // Refused before anything runs: the project prints nothing.
+        {"wait 100\n\njump 3\n", 2, "s.txt: line 3: unknown action \"jump\"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        writeFile(dir / "s.txt", bytesOf(c.script));
+        const auto start = std::chrono::steady_clock::now();
+        const tRunResult r = run({"--stdout", "--timeout", "30", "--events", path("s.txt"), file});
+        EXPECT_EQ(r.status, c.status);
+        if (*c.err)
+            EXPECT_THAT(r.err, HasSubstr(c.err));
+        else
+            EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << "the script did not end the run";
+    }
 }
 
 TEST_F(ZembrioRun, TimeOutEndsAProjectBlockedOnAFullPipe)
