@@ -5,15 +5,18 @@
 #include "controls/windows/Keyboard.h"
 #include "core/errors/LogoException.h"
 #include "core/eval/Evaluator.h"
+#include "core/names/NameCompare.h"
 #include "core/reader/Reader.h"
 #include "core/values/LogoValues.h"
 #include "core/values/ValuePools.h"
 #include "graphics/surfaces/CurrentPage.h"
+#include "graphics/surfaces/ObjectList.h"
 #include "platform/CodePage.h"
 #include "platform/GuiThread.h"
 #include "runtime/keys/KeyNames.h"
 #include "runtime/objects/MainWindowRef.h"
 #include "runtime/objects/MultiObject.h"
+#include "runtime/objects/VisibleObjects.h"
 #include "runtime/processes/GlobalLock.h"
 #include "runtime/processes/LogoProcess.h"
 
@@ -28,6 +31,7 @@
 #include <QPointer>
 
 #include <deque>
+#include <optional>
 
 namespace zembrio {
 
@@ -207,6 +211,25 @@ struct tEventPlayer::tGuiSide {
         return {};
     }
 
+    // The centre of the topmost thing on the current page's surface (a turtle, a text box's face) with
+    // the name, in page pixels; else the page's object, whose controls a process looks through.
+    std::optional<QPoint> recordCentre(const std::string& name, tlogoobject*& page)
+    {
+        tgrScreen* screen = currentScreen();
+        if (!screen)
+            return std::nullopt;
+        page = screen->owner();
+        tObjectList& objects = screen->surface().objects();
+        std::lock_guard lock(objects.lock());
+        const std::vector<tRecordRef>& records = objects.recordsLocked();
+        for (auto r = records.rbegin(); r != records.rend(); ++r)
+            if ((*r)->shown() && sameName((*r)->name(), name)) {
+                const tPixelRect b = (*r)->bounds();
+                return QPoint((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+            }
+        return std::nullopt;
+    }
+
     std::string key(const tScriptStep& step)
     {
         tKeyDescriptor descriptor;
@@ -299,8 +322,8 @@ void tEventPlayer::stop()
     {
         std::lock_guard lock(m_mutex);
         m_stopRequested = true;
-        if (m_checking)
-            m_checking->requestStop();
+        if (m_process)
+            m_process->requestStop();
     }
     m_wake.notify_all();
     waitServingGuiRequests([this] { return finished(); });
@@ -371,12 +394,34 @@ void tEventPlayer::fail(const tScriptStep& step, const std::string& problem, tOu
         m_outcome = outcome;
 }
 
+bool tEventPlayer::stopRequested()
+{
+    std::lock_guard lock(m_mutex);
+    return m_stopRequested;
+}
+
+bool tEventPlayer::runProcess(const char* name, std::function<void(tProcessState&)> body)
+{
+    auto process = std::make_shared<tNativeProcess>(ipCode, name, std::move(body));
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_stopRequested)
+            return false;
+        m_process = process;
+    }
+    tLogoprocess::start(process);
+    process->waitUntilFinished();
+    std::lock_guard lock(m_mutex);
+    m_process.reset();
+    return !m_stopRequested;
+}
+
 // Runs the expression as a process in the main window's context, as a check the user typed there would.
 bool tEventPlayer::check(const tScriptStep& step)
 {
     bool held = false;
     std::string failure;
-    auto process = std::make_shared<tNativeProcess>(ipCode, "@expect", [&](tProcessState& ps) {
+    if (!runProcess("@expect", [&](tProcessState& ps) {
         try {
             // Scripts are UTF-8; Logo reads the code page.
             const tRef<tLogoList> instructions = ReadList(utf8ToCodePageLossy(step.text), false);
@@ -387,21 +432,8 @@ bool tEventPlayer::check(const tScriptStep& step)
             Format(e);
             failure = codePageToUtf8(FirstLineJoined(e, " "));
         }
-    });
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_stopRequested)
-            return false;
-        m_checking = process;
-    }
-    tLogoprocess::start(process);
-    process->waitUntilFinished();
-    {
-        std::lock_guard lock(m_mutex);
-        m_checking.reset();
-        if (m_stopRequested)
-            return false;
-    }
+    }))
+        return false;
     if (!failure.empty())
         fail(step, "the check " + step.text + " failed: " + failure, tOutcome::checkFailed);
     else if (!held)
@@ -409,8 +441,52 @@ bool tEventPlayer::check(const tScriptStep& step)
     return true;
 }
 
+// A named object's centre: a thing on the page's surface, else a control placed on the page, whose
+// place only a process may read.
+std::optional<QPoint> tEventPlayer::centreOf(const std::string& name)
+{
+    tlogoobject* page = nullptr;
+    std::optional<QPoint> centre;
+    runInGuiThread([&] { centre = m_gui->recordCentre(name, page); });
+    if (centre || !page)
+        return centre;
+    runProcess("@clickname", [&](tProcessState&) {
+        auto* object = dynamic_cast<tmultiobject*>(page);
+        tcontainerobject* container = object ? object->asContainer() : nullptr;
+        if (!container)
+            return;
+        for (tmultiobject* child : container->children())
+            if (tVisibleObject* visible = visibleObject(child); visible && sameName(child->name(), name)) {
+                const tControlState state = visible->state();
+                centre = QPoint(state.left + state.width / 2, state.top + state.height / 2);
+                return;
+            }
+    });
+    return centre;
+}
+
 bool tEventPlayer::playStep(const tScriptStep& step)
 {
+    // The process that waits for a dialog holds the interpreter lock: no other process runs, not even the
+    // one a check or a name needs, until the script answers it.
+    if ((step.action == tScriptAction::expect || step.named) && m_gui->dialogWaits) {
+        fail(step, "a dialog waits for an answer; answer it first", tOutcome::scriptProblem);
+        return false;
+    }
+    if (step.action == tScriptAction::click && step.named) {
+        const std::optional<QPoint> centre = centreOf(utf8ToCodePageLossy(step.text));
+        if (stopRequested())
+            return false;
+        if (!centre) {
+            fail(step, "the current page shows nothing named " + step.text, tOutcome::scriptProblem);
+            return false;
+        }
+        tScriptStep at = step;
+        at.named = false;
+        at.x = centre->x();
+        at.y = centre->y();
+        return playStep(at);
+    }
     switch (step.action) {
     case tScriptAction::wait:
         return pause(std::chrono::milliseconds(step.milliseconds));

@@ -6,11 +6,14 @@
 
 #include "shell/events/EventScript.h"
 
+#include <QPoint>
+
 #include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +21,7 @@
 namespace zembrio {
 
 class tLogoprocess;
+struct tProcessState;
 
 class tEventPlayer {
 public:
@@ -52,6 +56,10 @@ private:
     bool waitForLoad();
     bool waitUntilIdle();
     bool check(const tScriptStep& step);
+    std::optional<QPoint> centreOf(const std::string& name);
+    // Runs body as a Logo process and waits for it; false when the script was stopped.
+    bool runProcess(const char* name, std::function<void(tProcessState&)> body);
+    bool stopRequested();
     void fail(const tScriptStep& step, const std::string& problem, tOutcome outcome);
 
     std::vector<tScriptStep> m_steps;
@@ -61,7 +69,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stopRequested = false;                 // under m_mutex
-    std::shared_ptr<tLogoprocess> m_checking;     // under m_mutex: the process of the check being made
+    std::shared_ptr<tLogoprocess> m_process;      // under m_mutex: the process the script waits for
     std::atomic<bool> m_finished{false};
     tOutcome m_outcome = tOutcome::played;        // written by the script's thread until it ends
 };
