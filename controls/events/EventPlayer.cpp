@@ -42,6 +42,7 @@ using namespace std::chrono_literals;
 // "idle": the project is quiet once no process has run or asked to for this long.
 constexpr auto kQuietTime = 100ms;
 constexpr auto kQuietLook = 2ms;
+constexpr auto kDoubleClickGap = 100ms;
 
 Qt::MouseButton qtButtonOf(tScriptButton button)
 {
@@ -275,24 +276,30 @@ struct tEventPlayer::tGuiSide {
             answers.push_back(step);
             return {};
         }
-        QPointer<QDialog> dialog = openDialogs.front();
-        openDialogs.pop_front();
-        dialogWaits = !openDialogs.empty();
-        return answerDialog(*dialog, step);
+        const std::string problem = answerDialog(*openDialogs.front(), step);
+        if (problem.empty()) {
+            openDialogs.pop_front();
+            dialogWaits = !openDialogs.empty();
+        }
+        return problem;
     }
 
     // A dialog opened: answered when an answer waits for it, else kept for the next one.
     std::string dialogOpened(QDialog& dialog)
     {
-        if (answers.empty()) {
-            openDialogs.push_back(&dialog);
-            dialogWaits = true;
-            QObject::connect(&dialog, &QDialog::finished, &dialog, [this] { forgetClosedDialogs(); });
-            return {};
+        std::string problem;
+        if (!answers.empty()) {
+            const tScriptStep step = answers.front();
+            answers.pop_front();
+            problem = answerDialog(dialog, step);
+            if (problem.empty())
+                return {};
         }
-        const tScriptStep step = answers.front();
-        answers.pop_front();
-        return answerDialog(dialog, step);
+        // Not answered: it waits for the next answer, or for the end of the script.
+        openDialogs.push_back(&dialog);
+        dialogWaits = true;
+        QObject::connect(&dialog, &QDialog::finished, &dialog, [this] { forgetClosedDialogs(); });
+        return problem;
     }
 };
 
@@ -311,21 +318,17 @@ void tEventPlayer::start()
 {
     setDialogDriver([this](QDialog& dialog) {
         const std::string problem = m_gui->dialogOpened(dialog);
-        if (!problem.empty())
-            m_report("line " + std::to_string(m_gui->lastLine) + ": " + problem);
+        if (!problem.empty()) {
+            fail(m_gui->lastLine, problem, tOutcome::scriptProblem);
+            requestStop();
+        }
     });
     m_thread = std::thread([this] { play(); });
 }
 
 void tEventPlayer::stop()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopRequested = true;
-        if (m_process)
-            m_process->requestStop();
-    }
-    m_wake.notify_all();
+    requestStop();
     waitServingGuiRequests([this] { return finished(); });
     if (m_thread.joinable())
         m_thread.join();
@@ -387,11 +390,22 @@ bool tEventPlayer::waitUntilIdle()
     return true;
 }
 
-void tEventPlayer::fail(const tScriptStep& step, const std::string& problem, tOutcome outcome)
+void tEventPlayer::fail(int line, const std::string& problem, tOutcome outcome)
 {
-    m_report("line " + std::to_string(step.line) + ": " + problem);
-    if (m_outcome != tOutcome::scriptProblem)
+    m_report("line " + std::to_string(line) + ": " + problem);
+    if (outcome == tOutcome::scriptProblem || m_outcome == tOutcome::played)
         m_outcome = outcome;
+}
+
+void tEventPlayer::requestStop()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopRequested = true;
+        if (m_process)
+            m_process->requestStop();
+    }
+    m_wake.notify_all();
 }
 
 bool tEventPlayer::stopRequested()
@@ -435,9 +449,9 @@ bool tEventPlayer::check(const tScriptStep& step)
     }))
         return false;
     if (!failure.empty())
-        fail(step, "the check " + step.text + " failed: " + failure, tOutcome::checkFailed);
+        fail(step.line, "the check " + step.text + " failed: " + failure, tOutcome::checkFailed);
     else if (!held)
-        fail(step, "the check " + step.text + " is false", tOutcome::checkFailed);
+        fail(step.line, "the check " + step.text + " is false", tOutcome::checkFailed);
     return true;
 }
 
@@ -470,7 +484,7 @@ bool tEventPlayer::playStep(const tScriptStep& step)
     // The process that waits for a dialog holds the interpreter lock: no other process runs, not even the
     // one a check or a name needs, until the script answers it.
     if ((step.action == tScriptAction::expect || step.named) && m_gui->dialogWaits) {
-        fail(step, "a dialog waits for an answer; answer it first", tOutcome::scriptProblem);
+        fail(step.line, "a dialog waits for an answer; answer it first", tOutcome::scriptProblem);
         return false;
     }
     if (step.action == tScriptAction::click && step.named) {
@@ -478,7 +492,7 @@ bool tEventPlayer::playStep(const tScriptStep& step)
         if (stopRequested())
             return false;
         if (!centre) {
-            fail(step, "the current page shows nothing named " + step.text, tOutcome::scriptProblem);
+            fail(step.line, "the current page shows nothing named " + step.text, tOutcome::scriptProblem);
             return false;
         }
         tScriptStep at = step;
@@ -487,6 +501,17 @@ bool tEventPlayer::playStep(const tScriptStep& step)
         at.y = centre->y();
         return playStep(at);
     }
+    using Gui = tGuiSide;
+    const Qt::MouseButton button = qtButtonOf(step.button);
+    const auto mouse = [&](std::initializer_list<QEvent::Type> types, Qt::MouseButton pressed) {
+        return inGui(step, [&](Gui& gui) {
+            std::string problem;
+            for (QEvent::Type type : types)
+                if (problem.empty())
+                    problem = gui.mouse(type, step, pressed);
+            return problem;
+        });
+    };
     switch (step.action) {
     case tScriptAction::wait:
         return pause(std::chrono::milliseconds(step.milliseconds));
@@ -494,54 +519,41 @@ bool tEventPlayer::playStep(const tScriptStep& step)
         return waitUntilIdle();
     case tScriptAction::expect:
         return check(step);
-    default:
-        break;
+    case tScriptAction::click:
+        return mouse({QEvent::MouseButtonPress, QEvent::MouseButtonRelease}, button);
+    case tScriptAction::doubleClick:
+        // The second click comes a moment after the first, as a person's does: an object hears no press
+        // while the event of its last one still starts.
+        return mouse({QEvent::MouseButtonPress, QEvent::MouseButtonRelease}, Qt::LeftButton) && pause(kDoubleClickGap)
+               && mouse({QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}, Qt::LeftButton);
+    case tScriptAction::press:
+        return mouse({QEvent::MouseButtonPress}, button);
+    case tScriptAction::move:
+        return mouse({QEvent::MouseMove}, Qt::NoButton);
+    case tScriptAction::release:
+        return mouse({QEvent::MouseButtonRelease}, button);
+    case tScriptAction::key:
+        return inGui(step, [&](Gui& gui) { return gui.key(step); });
+    case tScriptAction::type:
+        return inGui(step, [&](Gui& gui) { return gui.type(step); });
+    case tScriptAction::answer:
+        return inGui(step, [&](Gui& gui) { return gui.answer(step); });
+    case tScriptAction::snapshot:
+        return inGui(step, [&](Gui& gui) { return gui.snapshot(step); });
     }
+    return true;
+}
+
+bool tEventPlayer::inGui(const tScriptStep& step, const std::function<std::string(tGuiSide&)>& action)
+{
     std::string problem;
     runInGuiThread([&] {
-        tGuiSide& gui = *m_gui;
-        gui.lastLine = step.line;
-        const Qt::MouseButton button = qtButtonOf(step.button);
-        switch (step.action) {
-        case tScriptAction::click:
-            problem = gui.mouse(QEvent::MouseButtonPress, step, button);
-            if (problem.empty())
-                problem = gui.mouse(QEvent::MouseButtonRelease, step, button);
-            break;
-        case tScriptAction::doubleClick:
-            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
-                                      QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease})
-                if (problem.empty())
-                    problem = gui.mouse(type, step, Qt::LeftButton);
-            break;
-        case tScriptAction::press:
-            problem = gui.mouse(QEvent::MouseButtonPress, step, button);
-            break;
-        case tScriptAction::move:
-            problem = gui.mouse(QEvent::MouseMove, step, Qt::NoButton);
-            break;
-        case tScriptAction::release:
-            problem = gui.mouse(QEvent::MouseButtonRelease, step, button);
-            break;
-        case tScriptAction::key:
-            problem = gui.key(step);
-            break;
-        case tScriptAction::type:
-            problem = gui.type(step);
-            break;
-        case tScriptAction::answer:
-            problem = gui.answer(step);
-            break;
-        case tScriptAction::snapshot:
-            problem = gui.snapshot(step);
-            break;
-        default:
-            break;
-        }
+        m_gui->lastLine = step.line;
+        problem = action(*m_gui);
     });
     if (problem.empty())
         return true;
-    fail(step, problem, tOutcome::scriptProblem);
+    fail(step.line, problem, tOutcome::scriptProblem);
     return false;
 }
 

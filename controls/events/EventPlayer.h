@@ -44,13 +44,15 @@ public:
     // GUI thread: ends the script where it is (serving the GUI thread until its thread has ended) and
     // answers the dialogs left open as Esc would, reporting each.
     void stop();
-    tOutcome outcome() const { return m_outcome; }
+    tOutcome outcome() const { return m_outcome.load(); }
 
 private:
     struct tGuiSide;
 
     void play();
     bool playStep(const tScriptStep& step);
+    // Runs the action in the GUI thread; a problem it answers ends the script.
+    bool inGui(const tScriptStep& step, const std::function<std::string(tGuiSide&)>& action);
     // Sleeps; false when the script was stopped meanwhile.
     bool pause(std::chrono::milliseconds time);
     bool waitForLoad();
@@ -60,7 +62,9 @@ private:
     // Runs body as a Logo process and waits for it; false when the script was stopped.
     bool runProcess(const char* name, std::function<void(tProcessState&)> body);
     bool stopRequested();
-    void fail(const tScriptStep& step, const std::string& problem, tOutcome outcome);
+    // Reports the problem; any thread.
+    void fail(int line, const std::string& problem, tOutcome outcome);
+    void requestStop();
 
     std::vector<tScriptStep> m_steps;
     std::function<void(const std::string&)> m_report;
@@ -71,7 +75,7 @@ private:
     bool m_stopRequested = false;                 // under m_mutex
     std::shared_ptr<tLogoprocess> m_process;      // under m_mutex: the process the script waits for
     std::atomic<bool> m_finished{false};
-    tOutcome m_outcome = tOutcome::played;        // written by the script's thread until it ends
+    std::atomic<tOutcome> m_outcome{tOutcome::played};
 };
 
 } // namespace zembrio
