@@ -276,11 +276,13 @@ struct tEventPlayer::tGuiSide {
             answers.push_back(step);
             return {};
         }
-        const std::string problem = answerDialog(*openDialogs.front(), step);
-        if (problem.empty()) {
-            openDialogs.pop_front();
-            dialogWaits = !openDialogs.empty();
-        }
+        // Out of the queue first: the answer closes the dialog, which looks through the queue as it goes.
+        const QPointer<QDialog> dialog = openDialogs.front();
+        openDialogs.pop_front();
+        const std::string problem = answerDialog(*dialog, step);
+        if (!problem.empty())
+            openDialogs.push_front(dialog);
+        dialogWaits = !openDialogs.empty();
         return problem;
     }
 

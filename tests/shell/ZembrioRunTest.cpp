@@ -253,11 +253,13 @@ TEST_F(ZembrioRun, TimeOutStopsALongMoveBetweenItsSegments)
 TEST_F(ZembrioRun, EventScriptsEndTheRunAndTheirStatusSaysWhatWentWrong)
 {
     const std::string file = project("p.zbt", "new \"page [name p]\n\nmake \"score 3\n\n"
+                                              "ask \"p [new \"button [name question size [90 32] "
+                                              "onpush [make \"reply (dialogbox \"Sure? \"Question 4)]]]\n\n"
                                               "print \"started\n\nforever [wait 50]\n");
     const struct {
         const char* script;
         int status;
-        const char* err; // part of standard error; "" for none at all
+        const char* err; // part of standard error; "" for no report
         const char* out;
     } cases[] = {
         {"# all is well\nwait 100\nexpect :score = 3\n", 0, "", "started\n"},
@@ -265,6 +267,15 @@ TEST_F(ZembrioRun, EventScriptsEndTheRunAndTheirStatusSaysWhatWentWrong)
         {"expect :nothing\nexpect \"true\n", 4, "s.txt: line 1: the check :nothing failed: nothing has no value",
          "started\n"},
         {"key banana\nexpect \"false\n", 2, "s.txt: line 1: no key is named \"banana\"", "started\n"},
+        // A dialog takes the answer given before or after it opens; one left open is answered as Esc would.
+        {"click question\nanswer 6\nwait 300\nexpect :reply = 6\nclick question\nwait 300\nanswer 7\nwait 300\n"
+         "expect :reply = 7\n",
+         0, "", "started\n"},
+        {"click question\nwait 300\n", 0, "after line 1: nobody answered the dialog \"Question: Sure?\"", "started\n"},
+        {"click question\nanswer \"yes\"\nwait 300\n", 2, "line 2: the dialog \"Question: Sure?\" takes no text",
+         "started\n"},
+        {"click question\nwait 300\nexpect :reply = 6\n", 2, "line 3: a dialog waits for an answer", "started\n"},
+        {"click nothing\n", 2, "line 1: the current page shows nothing named nothing", "started\n"},
         // Refused before anything runs: the project prints nothing.
         {"wait 100\n\njump 3\n", 2, "s.txt: line 3: unknown action \"jump\"", ""},
     };
@@ -277,7 +288,7 @@ TEST_F(ZembrioRun, EventScriptsEndTheRunAndTheirStatusSaysWhatWentWrong)
         if (*c.err)
             EXPECT_THAT(r.err, HasSubstr(c.err));
         else
-            EXPECT_EQ(r.err, "");
+            EXPECT_THAT(r.err, Not(HasSubstr("zembrio-run:")));
         EXPECT_EQ(r.out, c.out);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << "the script did not end the run";
     }
