@@ -31,6 +31,7 @@
 #include <QPointer>
 
 #include <deque>
+#include <utility>
 #include <optional>
 
 namespace zembrio {
@@ -335,13 +336,15 @@ void tEventPlayer::stop()
     if (m_thread.joinable())
         m_thread.join();
     setDialogDriver({});
-    for (const QPointer<QDialog>& dialog : m_gui->openDialogs)
-        if (dialog) {
+    // Out of the queue first: closing a dialog looks through the queue.
+    const std::deque<QPointer<QDialog>> left = std::exchange(m_gui->openDialogs, {});
+    m_gui->dialogWaits = false;
+    for (const QPointer<QDialog>& dialog : left)
+        if (dialog && dialog->isVisible()) {
             m_report("after line " + std::to_string(m_gui->lastLine) + ": nobody answered the dialog \""
                      + dialogSays(*dialog) + "\"; it was answered as Esc would");
             dialog->reject();
         }
-    m_gui->openDialogs.clear();
 }
 
 void tEventPlayer::play()
