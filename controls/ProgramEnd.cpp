@@ -12,16 +12,17 @@ namespace zembrio {
 
 namespace {
 
-// The close waits for every process, the caller too, so the caller cannot wait for the GUI thread to do
-// it: it posts the close and ends itself. In a plug-in the host decides when the runtime ends.
+// The caller stops every other process itself, round after round, so that one a stopping process
+// started at the last moment is stopped too. The windows close in the GUI thread, which waits for the
+// caller as well, so the caller only posts that and ends itself. In a plug-in the host decides when the
+// runtime ends.
 tlogoobject* bye(tArgs&)
 {
     if (gStartup.hostWindow != 0)
         return nullptr;
+    stopAllProcesses(false);
     postToGuiThread([] {
         closeOpenDialogs();
-        for (const auto& process : processRegistry().snapshot())
-            process->requestStop();
         QApplication::closeAllWindows();
     });
     throw eTerminateException(0);
