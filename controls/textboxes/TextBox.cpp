@@ -36,7 +36,7 @@ ttext::ttext()
 {
     // The document is a GUI object: it is made, used and freed in the GUI thread.
     runInGuiThread([this] { m_control = std::make_shared<tTextControl>(); });
-    m_control->mirror = this;
+    m_control->attachMirror(this);
     change([](tControlState& s) {
         s.width = kTextBoxWidth;
         s.height = kTextBoxHeight;
@@ -45,6 +45,7 @@ ttext::ttext()
 
 ttext::~ttext()
 {
+    m_control->detachMirror();
     postToGuiThread([c = std::move(m_control)] {});
 }
 
@@ -329,7 +330,7 @@ tPictureRef currentPicture(tmultiobject* o)
 {
     return inGui(o, [&](tTextControl& c) {
         const tTextSettings s = c.settings();
-        const tControlState state = c.mirror->state();
+        const tControlState state = c.mirrorState();
         return renderTextPicture(c.document, QSize(state.width - 2 * kTextBoxBorder, state.height - 2 * kTextBoxBorder),
                                  QColor::fromRgb(colourToPixel(s.background)), s.transparent, !s.oneLine);
     });
@@ -382,11 +383,11 @@ tlogoobject* startMove(tArgs& a)
     std::shared_ptr<tTextControl> c = controlOf(o).shared_from_this();
     runInGuiThread([c] {
         auto movedTo = [c](int left, int top) {
-            c->mirror->change([&](tControlState& s) {
+            c->changeMirror([&](tControlState& s) {
                 s.left = left;
                 s.top = top;
             });
-            c->apply(c->mirror->state());
+            c->apply(c->mirrorState());
         };
         if (c->settings().editing && c->widget && c->widget->isVisible())
             tMouseFollower::start(c->widget, [movedTo](QPoint to) { movedTo(to.x(), to.y()); });

@@ -161,6 +161,34 @@ tTextControl::~tTextControl()
     delete widget.data();
 }
 
+void tTextControl::attachMirror(tVisibleObject* object)
+{
+    std::lock_guard lock(m_mirrorLock);
+    m_mirror = object;
+    m_lastMirrored = object->state();
+}
+
+void tTextControl::detachMirror()
+{
+    std::lock_guard lock(m_mirrorLock);
+    m_mirror = nullptr;
+}
+
+tControlState tTextControl::mirrorState() const
+{
+    std::lock_guard lock(m_mirrorLock);
+    if (m_mirror)
+        m_lastMirrored = m_mirror->state();
+    return m_lastMirrored;
+}
+
+void tTextControl::changeMirror(const std::function<void(tControlState&)>& c)
+{
+    std::lock_guard lock(m_mirrorLock);
+    if (m_mirror)
+        m_mirror->change(c);
+}
+
 tTextSettings tTextControl::settings() const
 {
     std::lock_guard lock(m_mutex);
@@ -228,7 +256,7 @@ void tTextControl::renderNow()
     if (!record || erased)
         return;
     const tTextSettings s = settings();
-    const tControlState state = mirror->state();
+    const tControlState state = mirrorState();
     tPictureRef picture;
     try {
         picture = renderTextPicture(document, QSize(state.width - 2 * kTextBoxBorder, state.height - 2 * kTextBoxBorder),
@@ -281,19 +309,19 @@ void tTextControl::leaveEditing()
     if (settings().stayEditing)
         return;
     change([](tTextSettings& s) { s.editing = false; });
-    apply(mirror->state());
+    apply(mirrorState());
 }
 
 void tTextControl::toggleToolbar()
 {
     change([](tTextSettings& s) { s.showToolbar = !s.showToolbar; });
-    apply(mirror->state());
+    apply(mirrorState());
 }
 
 bool tTextControl::toolbarShown() const
 {
     const tTextSettings s = settings();
-    if (!mirror->state().shown)
+    if (!mirrorState().shown)
         return s.showToolbar;
     return s.showToolbar && widget && widget->isVisible() && fontToolbarShown();
 }
@@ -366,10 +394,10 @@ void tTextControl::contentsChange(int from, int removed, int added)
 
 void tTextControl::grow()
 {
-    if (!settings().growWithValue || !mirror)
+    if (!settings().growWithValue)
         return;
     const bool oneLine = settings().oneLine;
-    const tControlState state = mirror->state();
+    const tControlState state = mirrorState();
     const int inside = std::max(1, state.width - 2 * kTextBoxBorder);
     if (!widget)
         document.setTextWidth(oneLine ? -1 : inside);
@@ -389,7 +417,7 @@ void tTextControl::grow()
         height = int(std::max<int64_t>(state.height, free / rowBytes));
     if (width == state.width && height == state.height)
         return;
-    mirror->change([&](tControlState& s) {
+    changeMirror([&](tControlState& s) {
         s.width = width;
         s.height = height;
     });

@@ -68,7 +68,13 @@ public:
 
     // Set once by the process that makes the box, before the GUI thread sees the control.
     tmultiobject* object = nullptr;
-    tVisibleObject* mirror = nullptr;
+    // The box's place and size live in the object, which a process may free while work for the control
+    // still waits in the GUI thread: the object lets go in its destructor, and from then on the control
+    // reads the place it last saw and changes nothing.
+    void attachMirror(tVisibleObject* object);
+    void detachMirror();
+    tControlState mirrorState() const;
+    void changeMirror(const std::function<void(tControlState&)>& c);
     // Set when the box is being destroyed (any thread): no event starts any more.
     std::atomic<bool> closing{false};
 
@@ -116,6 +122,9 @@ private:
     tTextSettings m_settings;     // under m_mutex
     std::string m_pendingAppends; // under m_mutex
     bool m_appendQueued = false;  // under m_mutex
+    mutable std::mutex m_mirrorLock;
+    tVisibleObject* m_mirror = nullptr;  // under m_mirrorLock
+    mutable tControlState m_lastMirrored; // under m_mirrorLock
 
     // GUI thread.
     QString m_shadow; // the text as last seen: tells text changes from format changes
