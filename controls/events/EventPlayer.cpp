@@ -381,12 +381,13 @@ bool tEventPlayer::waitUntilIdle()
     // What was posted before (a click) has started its processes once the GUI thread gets here.
     runInGuiThread([] {});
     tGlobalLock& lock = globalLock();
+    const tGlobalLock::tTakeWatch watch(lock);
     auto quietSince = std::chrono::steady_clock::now();
-    uint64_t takes = lock.takes();
+    uint64_t takes = watch.takes();
     while (!m_gui->dialogWaits && std::chrono::steady_clock::now() - quietSince < kQuietTime) {
         if (!pause(kQuietLook))
             return false;
-        const uint64_t now = lock.takes();
+        const uint64_t now = watch.takes();
         if (lock.busy() || now != takes) {
             quietSince = std::chrono::steady_clock::now();
             takes = now;

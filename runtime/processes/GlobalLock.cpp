@@ -104,7 +104,8 @@ bool tGlobalLock::wanted() const
 
 void tGlobalLock::enter()
 {
-    m_takes.fetch_add(1, std::memory_order_relaxed);
+    if (m_watchers.load(std::memory_order_relaxed) != 0) [[unlikely]]
+        m_takes.fetch_add(1, std::memory_order_relaxed);
     uint32_t state = kFree;
     if (m_state.compare_exchange_strong(state, kHeld, std::memory_order_acquire, std::memory_order_relaxed))
         return;

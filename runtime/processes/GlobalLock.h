@@ -23,10 +23,25 @@ public:
     void yield();
     // True while some thread waits for the lock (read without locking at yield points).
     bool wanted() const;
-    // Whether a process interprets or waits to: with the count of takes, two looks some time apart tell
-    // whether any process was ready to run in between (scripted input waits for a quiet project).
+    // Whether a process interprets or waits to: with the count of takes a watch reads, two looks some
+    // time apart tell whether any process was ready to run in between (scripted input waits for a quiet
+    // project).
     bool busy() const { return m_state.load(std::memory_order_relaxed) != kFree; }
-    uint64_t takes() const { return m_takes.load(std::memory_order_relaxed); }
+
+    // Counts the takes of the lock while it lives. Counting is an atomic add on the shared lock word's
+    // line at every take, which the takes pay only while somebody watches: the event-script player does,
+    // no project does.
+    class tTakeWatch {
+    public:
+        explicit tTakeWatch(tGlobalLock& lock) : m_lock(lock) { m_lock.m_watchers.fetch_add(1); }
+        ~tTakeWatch() { m_lock.m_watchers.fetch_sub(1); }
+        tTakeWatch(const tTakeWatch&) = delete;
+        tTakeWatch& operator=(const tTakeWatch&) = delete;
+        uint64_t takes() const { return m_lock.m_takes.load(std::memory_order_relaxed); }
+
+    private:
+        tGlobalLock& m_lock;
+    };
 
     struct tWaiter; // a thread's place in the queue, kept from one wait to the next
 
@@ -35,7 +50,8 @@ private:
     // kHeldQueued is made under the queue mutex, so kHeldQueued means the queue is not empty.
     enum : uint32_t { kFree, kHeld, kHeldQueued };
     std::atomic<uint32_t> m_state{kFree};
-    std::atomic<uint64_t> m_takes{0};
+    std::atomic<uint32_t> m_watchers{0}; // beside the state: a take reads it from a line it holds anyway
+    std::atomic<uint64_t> m_takes{0};    // counted only while m_watchers is not 0
     std::mutex m_queueMutex;     // taken only when the lock is not free
     tWaiter* m_first = nullptr;  // guarded by m_queueMutex
     tWaiter* m_last = nullptr;   // guarded by m_queueMutex

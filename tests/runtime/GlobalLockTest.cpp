@@ -109,3 +109,21 @@ TEST(GlobalLockTest, OneHolderWhileThreadsComeYieldAndEnd)
         EXPECT_EQ(gLockWaiters.load(), 0) << c.threads;
     }
 }
+
+TEST(GlobalLockTest, AWatchCountsEveryTakeFreeOrQueued)
+{
+    // The player's quiet test compares two counts: a take it missed would let a script go on while a
+    // process still ran. A take of the free lock and one after a queue both count.
+    const tGlobalLock::tTakeWatch watch(globalLock());
+    const uint64_t before = watch.takes();
+    std::thread([] {
+        globalLock().enter();
+        globalLock().leave();
+    }).join();
+    EXPECT_EQ(watch.takes(), before + 1);
+    globalLock().enter();
+    std::thread queued = queuedThread([] {});
+    globalLock().leave();
+    queued.join();
+    EXPECT_EQ(watch.takes(), before + 3);
+}
