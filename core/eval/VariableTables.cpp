@@ -2,7 +2,6 @@
 
 #include "core/errors/LogoException.h"
 #include "core/eval/LogoStack.h"
-#include "core/names/DictionaryLookup.h"
 
 namespace zembrio {
 
@@ -52,11 +51,6 @@ tlogoobject* tLogoVarTab::PeekValue(tNameCode code)
 {
     tTabDesc* d = Lookup(code);
     return d ? d->Value() : nullptr;
-}
-
-tLogoGlobalVarTab::tLogoGlobalVarTab(tlogoobject* owner) : tLogoVarTab(owner)
-{
-    caption = projectTextOr("text", "GlobalsLabel", "");
 }
 
 tLogoGlobalVarTab& globalVariables()

@@ -37,7 +37,7 @@ protected:
 
 class tLogoGlobalVarTab final : public tLogoVarTab {
 public:
-    explicit tLogoGlobalVarTab(tlogoobject* owner = nullptr);
+    explicit tLogoGlobalVarTab(tlogoobject* owner = nullptr) : tLogoVarTab(owner) {}
 
 protected:
     tLogoVarDesc* newEntry(tNameCode code) override { return new tlogoglobalvardesc(code); }

@@ -16,10 +16,12 @@ constexpr uint32_t kGrowStep = 512;
 constexpr uint32_t kCompactSpan = 8;
 // A compact table keeps up to this many entries in its sorted list before it tries the direct array.
 constexpr uint32_t kSparseMost = 16;
-// The direct array of a compact table spans at most this many slots per entry (before its growth step),
-// or this many slots whatever it holds.
+// A compact table of up to this many entries has no direct array at all: a plain instance (its two or
+// three variables and its key-menu entry) holds one short list.
+constexpr uint32_t kListOnlyMost = 4;
+// The direct array of a compact table spans at most this many slots per entry (before its growth step):
+// a few entries a little apart go to the sorted list rather than hold a span of empty slots each.
 constexpr uint32_t kSlotsPerEntry = 4;
-constexpr uint32_t kSmallSpan = 64;
 // An array holding at most this many entries moves to a far new code rather than leave it to the list.
 constexpr uint32_t kMovableArray = 2;
 } // namespace
@@ -107,6 +109,12 @@ tTabDesc*& tLogoTab::compactSlotFor(tNameCode code)
     }
     if (code - m_low < m_entries.size())
         return m_entries[code - m_low]; // inside the array's span: nothing of the list is there
+    if (m_entries.empty() && count <= kListOnlyMost) {
+        if (m_sparse.empty())
+            m_sparse.reserve(kListOnlyMost);
+        insertSparse(code, nullptr);
+        return std::lower_bound(m_sparse.begin(), m_sparse.end(), code, codeBelow)->desc;
+    }
     // The direct array, widened to the new code, if it stays small or dense: lookups in it are an index.
     uint32_t low = code;
     uint32_t high = code;
@@ -114,7 +122,7 @@ tTabDesc*& tLogoTab::compactSlotFor(tNameCode code)
         low = std::min(low, m_low);
         high = std::max(high, highBound());
     }
-    if (high - low < std::max(kSmallSpan, kSlotsPerEntry * (direct + 1))) {
+    if (high - low < kSlotsPerEntry * (direct + 1)) {
         widenCompact(low, high);
         return m_entries[code - m_low];
     }

@@ -87,8 +87,6 @@ public:
     // Counts every entry added or removed and every clearing: equal counts mean the same descriptors.
     uint64_t changes() const { return m_changes; }
 
-    std::string caption; // listing caption
-
 protected:
     // Unlinks the descriptor from the chain and the array without destroying it.
     void detach(tTabDesc* desc);

@@ -76,6 +76,12 @@ bool isNameChar(unsigned char c)
 
 } // namespace
 
+bool isAnonymousName(std::string_view text)
+{
+    return text.size() > 1 && text[0] == '#'
+           && std::all_of(text.begin() + 1, text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 tNameCode Intern(std::string_view text)
 {
     if (text.size() > 1 && text[0] == kInternalMark) {
@@ -86,15 +92,12 @@ tNameCode Intern(std::string_view text)
         std::lock_guard lock(gNamesMutex);
         return internLocked(translated);
     }
-    if (text.size() > 1 && text[0] == '#') {
-        const std::string_view digits = text.substr(1);
-        if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-            // The number may be longer than 32 bits: only its value modulo 65536 matters.
-            uint32_t mod = 0;
-            for (char c : digits)
-                mod = (mod * 10 + static_cast<uint32_t>(c - '0')) % 65536;
-            return kFirstAnonymousCode + mod;
-        }
+    if (isAnonymousName(text)) {
+        // The number may be longer than 32 bits: only its value modulo 65536 matters.
+        uint32_t mod = 0;
+        for (char c : text.substr(1))
+            mod = (mod * 10 + static_cast<uint32_t>(c - '0')) % 65536;
+        return kFirstAnonymousCode + mod;
     }
     std::lock_guard lock(gNamesMutex);
     return internLocked(text);

@@ -20,6 +20,9 @@ inline bool isAnonymousCode(tNameCode code)
     return code >= kFirstAnonymousCode;
 }
 
+// Whether the text is "#" and digits: a name that stands for an object by its number.
+bool isAnonymousName(std::string_view text);
+
 // Interns a name: "·" names are translated first (an untranslatable one becomes "@name@"), "#n" gives
 // an anonymous code, anything else is looked up by the name comparison and added when new.
 tNameCode Intern(std::string_view text);

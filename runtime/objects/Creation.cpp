@@ -83,7 +83,7 @@ tmultiobject* classFrom(tmultiobject* seenFrom, tlogoobject* reference)
 tcontainingcontrol* containingAbove(tmultiobject* o)
 {
     for (; o; o = o->container())
-        if (auto* c = dynamic_cast<tcontainingcontrol*>(o))
+        if (tcontainingcontrol* c = o->asContainingControl())
             return c;
     return nullptr;
 }
@@ -96,7 +96,7 @@ tcontainerobject* choosePlace(tProcessState& ps, tcontainerobject* container, tm
         tcontainingcontrol* c = containingAbove(named);
         return c ? c->AcceptChild(cls) : nullptr;
     }
-    if (auto* c = dynamic_cast<tcontainingcontrol*>(current))
+    if (tcontainingcontrol* c = current ? current->asContainingControl() : nullptr)
         return c->AcceptChild(cls);
     tcontainingcontrol* above = containingAbove(current ? current->container() : nullptr);
     return (above ? above : static_cast<tcontainingcontrol*>(container))->AcceptChild(cls);
@@ -155,7 +155,7 @@ void registerMade(tcontainerobject* container, tmultiobject* made)
         destroyObject(old);
     }
     container->registerChild(made);
-    if (auto* control = dynamic_cast<tControlObject*>(made))
+    if (tControlObject* control = made->asControl())
         control->owner = container;
 }
 
@@ -204,7 +204,7 @@ tmultiobject* newInstance(tProcessState& ps, tcontainerobject* container, tlogoo
         throw eLogoException(erExpectList, creationList);
     tmultiobject* seenFrom = currentMultiObject(ps);
     tmultiobject* cls = classFrom(seenFrom ? seenFrom : container, classReference);
-    if (!dynamic_cast<tControlObject*>(cls))
+    if (!cls || !cls->asControl())
         throw eLogoException(erIvalidPrototype, classReference);
     return newInstanceOfClass(ps, container, cls, creationList, kind);
 }
@@ -221,22 +221,20 @@ tmultiobject* newInstanceOfClass(tProcessState& ps, tcontainerobject* container,
     tcontainerobject* place = choosePlace(ps, container, cls, list.get());
     const std::string name = chooseName(container, cls, list.get());
 
-    // The object, with the class as its only parent.
+    // The object, with the class as its only parent, in its place.
     tHalfMade made{tRef<tmultiobject>(makeFrom(cls))};
     tmultiobject* object = made.object.get();
     object->setName(name);
     object->setInstance(true);
-    object->addBaseParent(cls);
-    object->paramsToMove = cls->paramsToMove;
     ps.lastObject = object;
+    if (object->needsPlace && !place)
+        throw eLogoException(erNoMyplace, primaryName("dict", "myPlace"));
+    object->setClassAndContainer(cls, place);
+    object->paramsToMove = cls->paramsToMove;
     // Property entries of the property classes on the class line.
     copyPropertyEntries(object);
     // Its key menu.
     addKeyMenuProperty(object);
-    // The place.
-    if (object->needsPlace && !place)
-        throw eLogoException(erNoMyplace, primaryName("dict", "myPlace"));
-    object->setContainer(place);
     {
         // As the object, with "initList" holding the creation list.
         tAskFrameScope as(ps, object);
@@ -278,7 +276,7 @@ tmultiobject* newClass(tProcessState& ps, tcontainerobject* container, tlogoobje
         throw eLogoException(erExpectList, creationList);
     tmultiobject* seenFrom = currentMultiObject(ps);
     tmultiobject* parent = classFrom(seenFrom ? seenFrom : container, parentReference);
-    if (!dynamic_cast<tControlObject*>(parent) || parent->isInstance())
+    if (!parent || !parent->asControl() || parent->isInstance())
         throw eLogoException(erIvalidPrototypeMain, parentReference);
     tRef<tmultiobject> keepParent(parent);
     const std::string name = nameValue->IsList() ? std::string() : textOf(nameValue);

@@ -107,7 +107,7 @@ void destroyObject(tmultiobject* object, bool runProcedure)
     for (auto it = own.rbegin(); it != own.rend(); ++it)
         object->removeBehaviourLink(*it);
     tcontainerobject* place = nullptr;
-    if (auto* control = dynamic_cast<tControlObject*>(object))
+    if (tControlObject* control = object->asControl())
         place = control->owner;
     object->detach();
     if (place)

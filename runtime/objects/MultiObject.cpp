@@ -20,28 +20,7 @@ tmultiobject* gFirstObject = nullptr;
 tmultiobject* gLastObject = nullptr;
 uint64_t gCreationCounter = 0;
 
-// Keeps only the last occurrence of each item, in order: shared ancestors end up after everything that
-// inherits from them.
-template <class T>
-void keepLastOccurrences(std::vector<T>& items)
-{
-    // In place, from the back: the kept items gather at the end. Chains are short, a scan is cheapest.
-    size_t kept = items.size();
-    for (size_t i = items.size(); i-- > 0;) {
-        const T item = items[i];
-        if (std::find(items.begin() + static_cast<std::ptrdiff_t>(kept), items.end(), item) == items.end())
-            items[--kept] = item;
-    }
-    items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(kept));
-}
-
-template <class T>
-void appendAll(std::vector<T>& to, const std::vector<T>& from)
-{
-    to.insert(to.end(), from.begin(), from.end());
-}
-
-tTabDesc* searchTables(const std::vector<tLogoTab*>& chain, size_t from, tNameCode code, tLogoTab*& context)
+tTabDesc* searchTables(tLookupChains::tTables chain, size_t from, tNameCode code, tLogoTab*& context)
 {
     for (size_t i = from; i < chain.size(); ++i) {
         if (tTabDesc* d = chain[i]->Lookup(code)) {
@@ -183,7 +162,9 @@ tmultiobject::tmultiobject() : m_methods(this), m_variables(this), m_events(this
     m_variables.setCompact();
     m_events.setCompact();
     methodTable = &m_methods;
-    computeChains(m_chains);
+    // A new object may take the place of an erased one: what call sites kept for that one is gone.
+    raiseLookupVersion();
+    ownChainsOnly();
     linkGlobal();
 }
 
@@ -276,6 +257,11 @@ std::vector<tmultiobject*> tmultiobject::behaviours() const
     return out;
 }
 
+std::vector<tmultiobject*> tmultiobject::dependents() const
+{
+    return m_dependents ? m_dependents->items() : std::vector<tmultiobject*>();
+}
+
 bool tmultiobject::isBehaviour(const tmultiobject* object) const
 {
     for (size_t i = m_baseParents; i < m_parents.size(); ++i)
@@ -286,17 +272,20 @@ bool tmultiobject::isBehaviour(const tmultiobject* object) const
 
 bool tmultiobject::hasAncestor(const tmultiobject* object) const
 {
-    return std::find(m_chains.ancestors.begin(), m_chains.ancestors.end(), object) != m_chains.ancestors.end();
+    return std::find(ancestors().begin(), ancestors().end(), object) != ancestors().end();
 }
 
 void tmultiobject::addDependent(tmultiobject* d)
 {
-    m_dependents.add(d);
+    if (!m_dependents)
+        m_dependents = std::make_unique<tObjectSet>();
+    m_dependents->add(d);
 }
 
 void tmultiobject::removeDependent(tmultiobject* d)
 {
-    m_dependents.remove(d);
+    if (m_dependents)
+        m_dependents->remove(d);
 }
 
 void tmultiobject::linkLoop(tmultiobject* culprit) const
@@ -304,13 +293,27 @@ void tmultiobject::linkLoop(tmultiobject* culprit) const
     throw eLogoException(erLinkLoop, culprit ? culprit->m_name : m_name);
 }
 
-void tmultiobject::addBaseParent(tmultiobject* parent)
+void tmultiobject::linkBaseParent(tmultiobject* parent)
 {
     if (parent == this || parent->hasAncestor(this))
         linkLoop(parent);
     m_parents.insert(m_parents.begin() + static_cast<std::ptrdiff_t>(m_baseParents), tRef<tmultiobject>(parent));
     ++m_baseParents;
     parent->addDependent(this);
+}
+
+void tmultiobject::addBaseParent(tmultiobject* parent)
+{
+    linkBaseParent(parent);
+    rebuildChains();
+}
+
+void tmultiobject::setClassAndContainer(tmultiobject* cls, tcontainerobject* container)
+{
+    if (container && (container == this || container->hasAncestor(this)))
+        linkLoop(container);
+    linkBaseParent(cls);
+    linkContainer(container);
     rebuildChains();
 }
 
@@ -344,55 +347,45 @@ void tmultiobject::removeBehaviourLink(tmultiobject* behaviour)
     }
 }
 
+void tmultiobject::linkContainer(tcontainerobject* container)
+{
+    if (m_container && m_container != firstParent() && !isBehaviour(m_container))
+        m_container->removeDependent(this);
+    m_container = container;
+    if (container)
+        container->addDependent(this);
+}
+
 void tmultiobject::setContainer(tcontainerobject* container)
 {
     if (container == m_container)
         return;
     if (container && (container == this || container->hasAncestor(this)))
         linkLoop(container);
-    if (m_container && m_container != firstParent() && !isBehaviour(m_container))
-        m_container->removeDependent(this);
-    m_container = container;
-    if (container)
-        container->addDependent(this);
+    linkContainer(container);
     rebuildChains();
 }
 
-void tmultiobject::computeChains(tLookupChains& out) const
+void tmultiobject::computeChains()
 {
-    // A new object may take the place of an erased one, and a rebuilt chain may find other entries.
+    // A rebuilt chain may find other entries.
     raiseLookupVersion();
-    out.variables.assign(1, const_cast<tLogoVarTab*>(&m_variables));
-    out.procedures.assign(1, const_cast<tLogoTab*>(&m_methods));
-    out.events.assign(1, const_cast<tLogoEventTab*>(&m_events));
-    out.classProcedures.assign(1, const_cast<tLogoTab*>(&m_methods));
-    out.ancestors.assign(1, const_cast<tmultiobject*>(this));
-    for (size_t i = m_baseParents; i < m_parents.size(); ++i) {
-        const tLookupChains& b = m_parents[i]->m_chains;
-        appendAll(out.variables, b.variables);
-        appendAll(out.procedures, b.procedures);
-        appendAll(out.events, b.events);
-        appendAll(out.ancestors, b.ancestors);
-    }
-    for (size_t i = 0; i < m_baseParents; ++i) {
-        const tLookupChains& p = m_parents[i]->m_chains;
-        appendAll(out.variables, p.variables);
-        appendAll(out.procedures, p.procedures);
-        appendAll(out.events, p.events);
-        appendAll(out.classProcedures, p.classProcedures);
-        appendAll(out.ancestors, p.ancestors);
-    }
-    if (m_container) {
-        const tLookupChains& c = static_cast<const tmultiobject*>(m_container)->m_chains;
-        appendAll(out.variables, c.variables);
-        appendAll(out.procedures, c.procedures);
-        appendAll(out.ancestors, c.ancestors);
-    }
-    keepLastOccurrences(out.variables);
-    keepLastOccurrences(out.procedures);
-    keepLastOccurrences(out.events);
-    keepLastOccurrences(out.classProcedures);
-    keepLastOccurrences(out.ancestors);
+    // Behaviours first, then the base parents, then the container, whose events and class procedures an
+    // object does not inherit. Not reentered: the dependents are rebuilt after this returns.
+    static thread_local std::vector<tLookupChains::tSource> sources;
+    sources.clear();
+    for (size_t i = m_baseParents; i < m_parents.size(); ++i)
+        sources.push_back({&m_parents[i]->m_chains, true, false});
+    for (size_t i = 0; i < m_baseParents; ++i)
+        sources.push_back({&m_parents[i]->m_chains, true, true});
+    if (m_container)
+        sources.push_back({&static_cast<const tmultiobject*>(m_container)->m_chains, false, false});
+    m_chains.build(this, {&m_variables, &m_methods, &m_events, &m_methods}, sources);
+}
+
+void tmultiobject::ownChainsOnly()
+{
+    m_chains.build(this, {&m_variables, &m_methods, &m_events, &m_methods}, {});
 }
 
 void tmultiobject::rebuildRecursive()
@@ -404,9 +397,9 @@ void tmultiobject::rebuildRecursive()
         bool& flag;
         ~tGuard() { flag = false; }
     } guard{m_rebuilding};
-    computeChains(m_chains);
+    computeChains();
     // A copy: a rebuild does not change who depends on whom.
-    const std::vector<tmultiobject*> dependents = m_dependents.items();
+    const std::vector<tmultiobject*> dependents = this->dependents();
     for (tmultiobject* d : dependents)
         d->rebuildRecursive();
 }
@@ -421,7 +414,7 @@ void tmultiobject::rebuildChains()
 tTabDesc* tmultiobject::lookupInChain(tNameCode code, tLogoTab** context) const
 {
     tLogoTab* found = nullptr;
-    tTabDesc* d = searchTables(m_chains.procedures, 0, code, found);
+    tTabDesc* d = searchTables(m_chains.procedures(), 0, code, found);
     if (context)
         *context = found;
     return d;
@@ -430,7 +423,7 @@ tTabDesc* tmultiobject::lookupInChain(tNameCode code, tLogoTab** context) const
 tTabDesc* tmultiobject::LookupProc(uint32_t code, tLogoTab*& context)
 {
     if (isLifeCycleCode(code))
-        return searchTables(m_chains.classProcedures, 0, code, context);
+        return searchTables(m_chains.classProcedures(), 0, code, context);
     // A group asked together answers through its group table first.
     if (tProcessState* ps = currentProcess(); ps && ps->currentTable && ps->currentObject == this) {
         if (tTabDesc* d = ps->currentTable->Lookup(code)) {
@@ -438,7 +431,7 @@ tTabDesc* tmultiobject::LookupProc(uint32_t code, tLogoTab*& context)
             return d;
         }
     }
-    return searchTables(m_chains.procedures, 0, code, context);
+    return searchTables(m_chains.procedures(), 0, code, context);
 }
 
 tTabDesc* tmultiobject::FindProc(uint32_t code, tLogoTab*& context)
@@ -451,7 +444,7 @@ tTabDesc* tmultiobject::FindProc(uint32_t code, tLogoTab*& context)
 tTabDesc* tmultiobject::LookupUsual(tLogoTab*& context, uint32_t code)
 {
     // "usual" goes on along the chain after the table where the running procedure was found.
-    const std::vector<tLogoTab*>& chain = isLifeCycleCode(code) ? m_chains.classProcedures : m_chains.procedures;
+    const tLookupChains::tTables chain = isLifeCycleCode(code) ? m_chains.classProcedures() : m_chains.procedures();
     size_t from = 0;
     auto at = std::find(chain.begin(), chain.end(), context);
     if (at != chain.end())
@@ -472,7 +465,7 @@ void tmultiobject::RemoveOwnEntry(uint32_t code)
 
 tLogoVarDesc* tmultiobject::lookupVariable(tNameCode code) const
 {
-    for (tLogoTab* t : m_chains.variables)
+    for (tLogoTab* t : m_chains.variables())
         if (tTabDesc* d = t->Lookup(code))
             if (tLogoVarDesc* v = d->AsVar())
                 return v;
@@ -482,7 +475,7 @@ tLogoVarDesc* tmultiobject::lookupVariable(tNameCode code) const
 tTabDesc* tmultiobject::lookupEvent(tNameCode code) const
 {
     tLogoTab* context = nullptr;
-    return searchTables(m_chains.events, 0, code, context);
+    return searchTables(m_chains.events(), 0, code, context);
 }
 
 tlogoobject* tmultiobject::ObjectNamed(uint32_t code)
@@ -514,13 +507,8 @@ void tmultiobject::detach()
     std::vector<tRef<tmultiobject>> parents = std::move(m_parents);
     m_parents.clear();
     m_baseParents = 0;
-    m_dependents.clear();
-    m_chains = {};
-    m_chains.ancestors.assign(1, this);
-    m_chains.variables.assign(1, &m_variables);
-    m_chains.procedures.assign(1, &m_methods);
-    m_chains.events.assign(1, &m_events);
-    m_chains.classProcedures.assign(1, &m_methods);
+    m_dependents.reset();
+    ownChainsOnly();
 }
 
 // --- containers ---

@@ -12,8 +12,10 @@
 #include "core/names/MethodTable.h"
 #include "core/process/ProcessState.h"
 #include "core/values/LogoObject.h"
+#include "runtime/objects/LookupChains.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,6 +25,7 @@ namespace zembrio {
 class tmultiobject;
 class tControlObject;
 class tcontainerobject;
+class tcontainingcontrol;
 
 // Kinds of entries of an object's own variable table (tLogoVarDesc::creationMode).
 inline constexpr uint8_t kVarOwn = 0;
@@ -88,12 +91,6 @@ private:
 // Makes an empty object of one C++ class: what instances and classes made from an object are built of.
 using tObjectMaker = tmultiobject* (*)();
 
-// The four lookup chains and the ancestors of one object.
-struct tLookupChains {
-    std::vector<tLogoTab*> variables, procedures, events, classProcedures;
-    std::vector<tmultiobject*> ancestors; // this object first, then in chain order
-};
-
 class tmultiobject : public tlogoobject {
 public:
     tmultiobject();
@@ -126,15 +123,15 @@ public:
     tLogoVarTab& ownVariables() { return m_variables; }
     tLogoEventTab& ownEvents() { return m_events; }
     const tLookupChains& chains() const { return m_chains; }
-    const std::vector<tmultiobject*>& ancestors() const { return m_chains.ancestors; }
+    const std::vector<tmultiobject*>& ancestors() const { return m_chains.ancestors(); }
 
     // --- parents, behaviours and dependents ---
     const std::vector<tRef<tmultiobject>>& parents() const { return m_parents; }
     size_t baseParentCount() const { return m_baseParents; }
     tmultiobject* firstParent() const { return m_parents.empty() ? nullptr : m_parents.front().get(); }
     std::vector<tmultiobject*> behaviours() const;
-    std::vector<tmultiobject*> dependents() const { return m_dependents.items(); }
-    bool hasDependents() const { return !m_dependents.empty(); }
+    std::vector<tmultiobject*> dependents() const;
+    bool hasDependents() const { return m_dependents && !m_dependents->empty(); }
     bool isBehaviour(const tmultiobject* object) const;
     // Whether the object's tables take part in this one's chains (this object included).
     bool hasAncestor(const tmultiobject* object) const;
@@ -142,6 +139,8 @@ public:
     // Appends a base parent (creation) or a behaviour; the chains are rebuilt. A parent that would make a
     // cycle is erLinkLoop (184) and changes nothing.
     void addBaseParent(tmultiobject* parent);
+    // The class and the place of a new instance at once: its chains are built once, not once for each.
+    void setClassAndContainer(tmultiobject* cls, tcontainerobject* container);
     void addBehaviourLink(tmultiobject* behaviour);
     void removeBehaviourLink(tmultiobject* behaviour);
     // Puts the object in a container (nullptr: none) and rebuilds.
@@ -168,7 +167,10 @@ public:
     // --- hooks of the kinds ---
     // Containers answer with their objects table.
     virtual tLogoObjectsTab* objectsTable() { return nullptr; }
+    // The kind asked for, or nullptr: cheaper than a dynamic_cast on the paths every creation takes.
     virtual tcontainerobject* asContainer() { return nullptr; }
+    virtual tControlObject* asControl() { return nullptr; }
+    virtual tcontainingcontrol* asContainingControl() { return nullptr; }
     virtual bool isPage() const { return false; }
     virtual bool isWindowKind() const { return false; } // main or split window
     // What "create" does for the kind (plain objects: nothing).
@@ -210,7 +212,10 @@ protected:
 private:
     void linkGlobal();
     void unlinkGlobal();
-    void computeChains(tLookupChains& out) const;
+    void linkBaseParent(tmultiobject* parent);
+    void linkContainer(tcontainerobject* container);
+    void computeChains();
+    void ownChainsOnly();
     void rebuildRecursive();
     void addDependent(tmultiobject* d);
     void removeDependent(tmultiobject* d);
@@ -221,7 +226,9 @@ private:
     bool m_destroyed = false;
     std::vector<tRef<tmultiobject>> m_parents;
     size_t m_baseParents = 0;
-    tObjectSet m_dependents; // not counted: each unregisters itself
+    // Not counted: each unregisters itself. Made with the first one: most objects are instances that
+    // nobody inherits from.
+    std::unique_ptr<tObjectSet> m_dependents;
     tcontainerobject* m_container = nullptr;
     tLookupChains m_chains;
     tLogoTab m_methods;
@@ -236,12 +243,14 @@ private:
 // An object that can be placed in a container and named there.
 class tControlObject : public tmultiobject {
 public:
+    tControlObject* asControl() override { return this; }
     tcontainerobject* owner = nullptr; // the container whose objects table holds it
 };
 
 // A control that can contain objects: it decides where a child of a class is placed.
 class tcontainingcontrol : public tControlObject {
 public:
+    tcontainingcontrol* asContainingControl() override { return this; }
     // The container in which an object of the class is placed: this one or another it chooses.
     virtual tcontainerobject* AcceptChild(tmultiobject* cls);
 };

@@ -211,7 +211,7 @@ bool validObjectName(const std::string& name)
         return false;
     if (name.find_first_of(" []()") != std::string::npos)
         return false;
-    return !isAnonymousCode(Intern(name)); // "#n" names address objects by number
+    return !isAnonymousName(name); // "#n" names address objects by number
 }
 
 tObjectNumberingScope::tObjectNumberingScope() : m_outermost(!gLoadNumbering)

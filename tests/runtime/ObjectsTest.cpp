@@ -27,7 +27,7 @@ protected:
     }
 
     // The owners of the tables of a chain, by name.
-    static std::string owners(const std::vector<tLogoTab*>& chain)
+    static std::string owners(tLookupChains::tTables chain)
     {
         std::string out;
         for (tLogoTab* t : chain) {
@@ -72,10 +72,10 @@ ask "i [addbehaviour "b])");
     ASSERT_NE(i, nullptr);
     // Own table, behaviours, the class line; the main object once, last; the container's variables and
     // procedures but not its events or class procedures.
-    EXPECT_EQ(owners(i->chains().procedures), "i b a2 a main");
-    EXPECT_EQ(owners(i->chains().variables), "i b a2 a main");
-    EXPECT_EQ(owners(i->chains().events), "i b a2 a main");
-    EXPECT_EQ(owners(i->chains().classProcedures), "i a2 a main");
+    EXPECT_EQ(owners(i->chains().procedures()), "i b a2 a main");
+    EXPECT_EQ(owners(i->chains().variables()), "i b a2 a main");
+    EXPECT_EQ(owners(i->chains().events()), "i b a2 a main");
+    EXPECT_EQ(owners(i->chains().classProcedures()), "i a2 a main");
     EXPECT_EQ(names(i->ancestors()), "i b a2 a main");
     EXPECT_EQ(names(object("a2")->ancestors()), "a2 a main");
 }
@@ -93,7 +93,7 @@ ask "i [addbehaviour "b])");
     std::string before;
     {
         tLocked lock;
-        before = owners(object("i")->chains().procedures) + "|" + owners(object("b")->chains().procedures);
+        before = owners(object("i")->chains().procedures()) + "|" + owners(object("b")->chains().procedures());
     }
     const struct {
         const char* text;
@@ -108,7 +108,7 @@ ask "i [addbehaviour "b])");
         const tRunResult r = w.run(c.text);
         EXPECT_EQ(r.error, erLinkLoop) << c.text;
         tLocked lock;
-        EXPECT_EQ(owners(object("i")->chains().procedures) + "|" + owners(object("b")->chains().procedures), before)
+        EXPECT_EQ(owners(object("i")->chains().procedures()) + "|" + owners(object("b")->chains().procedures()), before)
             << c.text;
         EXPECT_EQ(object("b")->behaviours().size(), 0u) << c.text;
     }
@@ -152,8 +152,8 @@ print i'myparent'myname)");
     ASSERT_EQ(r.error, std::nullopt) << r.message;
     EXPECT_EQ(r.output, "class\nonlypage\nP\nc\n");
     tLocked lock;
-    EXPECT_EQ(owners(object("i")->chains().procedures), "i c P main");
-    EXPECT_EQ(owners(object("i")->chains().classProcedures), "i c main");
+    EXPECT_EQ(owners(object("i")->chains().procedures()), "i c P main");
+    EXPECT_EQ(owners(object("i")->chains().classProcedures()), "i c main");
 }
 
 namespace {
@@ -261,7 +261,8 @@ TEST_F(ObjectsTest, ResetDestroysEveryObject)
 }
 
 // An instance's variables (its property entries, then its key menu) have codes far apart: no table holds
-// an array across the gap, since instances come by the hundred thousand.
+// an array across the gap, nor any array for its handful of entries, since instances come by the hundred
+// thousand.
 TEST_F(ObjectsTest, AnInstancesTablesSpanNoGap)
 {
     const tRunResult r = w.run(R"(newclass [] "gadget [nameprefix gadget]
@@ -284,8 +285,31 @@ print count .objects)");
             ++entries;
             EXPECT_EQ(table->Lookup(d->code), d) << NameOf(d->code);
         });
-        EXPECT_LE(table->slotCount(), entries + 16) << "at most a small array besides the entries";
+        EXPECT_EQ(table->slotCount(), entries) << "a few entries hold a short list, no array";
     }
     EXPECT_GE(instance->ownVariables().slotCount(), 1u) << "at least the key menu";
     EXPECT_EQ(object("gadget1"), nullptr);
+}
+
+// A name of "#" and digits stands for an object by its number: no object may be called so. "#" with
+// anything else is an ordinary name.
+TEST_F(ObjectsTest, NamesThatCannotNameAnObject)
+{
+    ASSERT_EQ(w.run("newclass [] \"gadget []").error, std::nullopt);
+    const struct {
+        const char* name;
+        bool accepted;
+    } cases[] = {
+        {"#3", false}, {"#123456789012345678901", false}, {"a'b", false}, {"#", true}, {"#3a", true}, {"x#3", true},
+    };
+    for (const auto& c : cases) {
+        const tRunResult r = w.run(std::string("new \"gadget [name ") + c.name + "]");
+        if (c.accepted) {
+            EXPECT_EQ(r.error, std::nullopt) << c.name << ": " << r.message;
+            tLocked lock;
+            EXPECT_NE(object(c.name), nullptr) << c.name;
+        } else {
+            EXPECT_EQ(r.error, erInvalidObjName) << c.name;
+        }
+    }
 }
