@@ -20,21 +20,37 @@ int recordShiftOf(const QMouseEvent& e, bool doubleClick)
            (doubleClick ? kDoubleClick : 0);
 }
 
-int recordCursorOf(const QWidget& widget)
+void tWidgetGrip::setCapture(bool on)
 {
-    return widget.testAttribute(Qt::WA_SetCursor) ? widget.cursor().shape() : -1;
+    m_capturing = on;
+    on ? m_widget.grabMouse() : m_widget.releaseMouse();
 }
 
-void setRecordCursor(QWidget& widget, int shape)
+int tWidgetGrip::cursor()
+{
+    return m_widget.testAttribute(Qt::WA_SetCursor) ? m_widget.cursor().shape() : -1;
+}
+
+void tWidgetGrip::setCursor(int shape)
 {
     if (shape >= 0 && shape <= Qt::LastCursor)
-        widget.setCursor(Qt::CursorShape(shape));
+        m_widget.setCursor(Qt::CursorShape(shape));
     else if (shape == kSizingCursor)
-        widget.setCursor(Qt::SizeFDiagCursor);
+        m_widget.setCursor(Qt::SizeFDiagCursor);
     else if (shape == kMovingCursor)
-        widget.setCursor(Qt::SizeAllCursor);
+        m_widget.setCursor(Qt::SizeAllCursor);
     else
-        widget.unsetCursor();
+        m_widget.unsetCursor();
+}
+
+tPoint tWidgetGrip::position()
+{
+    return {m_widget.x(), m_widget.y()};
+}
+
+tPoint tWidgetGrip::size()
+{
+    return {m_widget.width(), m_widget.height()};
 }
 
 } // namespace zembrio

@@ -56,20 +56,10 @@ bool sizingPart(tFramePart part)
 
 // What the record moves and sizes when the user does it with Shift or Ctrl and the right button: the
 // frame's normal rectangle, which the owner hears of as of any move by the user.
-class tControlFrame::tGrip final : public tGrControl {
+class tControlFrame::tGrip final : public tWidgetGrip {
 public:
-    explicit tGrip(tControlFrame& frame) : m_frame(frame) {}
+    explicit tGrip(tControlFrame& frame) : tWidgetGrip(frame), m_frame(frame) {}
 
-    bool capturing() const { return m_capturing; }
-    void setCapture(bool on) override
-    {
-        m_capturing = on;
-        on ? m_frame.grabMouse() : m_frame.releaseMouse();
-    }
-    int cursor() override { return recordCursorOf(m_frame); }
-    void setCursor(int shape) override { setRecordCursor(m_frame, shape); }
-    tPoint position() override { return {m_frame.x(), m_frame.y()}; }
-    tPoint size() override { return {m_frame.width(), m_frame.height()}; }
     void moveTo(tPoint at) override
     {
         tFrameRect r = m_frame.m_placement.normal();
@@ -87,7 +77,6 @@ public:
 
 private:
     tControlFrame& m_frame;
-    bool m_capturing = false;
 };
 
 tControlFrame::tControlFrame(QWidget* parent, std::shared_ptr<tFrameMirror> mirror)

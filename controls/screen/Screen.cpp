@@ -33,21 +33,10 @@ struct tgrScreen::tRepaintLink {
 
 // What the record of a pane moves and sizes when the user does it with the mouse: the widget, and the
 // pane's mirror, so that the project reads the new place.
-class tgrScreen::tControl final : public tGrControl {
+class tgrScreen::tControl final : public tWidgetGrip {
 public:
-    explicit tControl(tgrScreen& screen) : m_screen(screen) {}
+    explicit tControl(tgrScreen& screen) : tWidgetGrip(screen), m_screen(screen) {}
 
-    bool capturing() const { return m_capturing; }
-
-    void setCapture(bool on) override
-    {
-        m_capturing = on;
-        on ? m_screen.grabMouse() : m_screen.releaseMouse();
-    }
-    int cursor() override { return recordCursorOf(m_screen); }
-    void setCursor(int shape) override { setRecordCursor(m_screen, shape); }
-    tPoint position() override { return {m_screen.x(), m_screen.y()}; }
-    tPoint size() override { return {m_screen.width(), m_screen.height()}; }
     void moveTo(tPoint at) override
     {
         m_screen.move(at.x, at.y);
@@ -61,7 +50,6 @@ public:
 
 private:
     tgrScreen& m_screen;
-    bool m_capturing = false;
 };
 
 namespace {

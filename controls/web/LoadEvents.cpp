@@ -28,10 +28,13 @@ void tLoadEvents::loadFinished()
 
 void tLoadEvents::push(std::unique_lock<std::mutex>&, tEvent event)
 {
-    // Whole pairs go, so that every begin still has its complete.
-    if (m_waiting.size() >= kMaxWaiting && m_waiting.size() >= 2 && m_waiting[0] == evBegin &&
-        m_waiting[1] == evComplete)
-        m_waiting.erase(m_waiting.begin(), m_waiting.begin() + 2);
+    // A whole pair goes, the oldest after the complete of the running begin, so that every begin that
+    // runs still has its complete.
+    if (m_waiting.size() >= kMaxWaiting) {
+        const size_t at = m_waiting.front() == evComplete ? 1 : 0;
+        if (m_waiting[at] == evBegin && m_waiting[at + 1] == evComplete)
+            m_waiting.erase(m_waiting.begin() + ptrdiff_t(at), m_waiting.begin() + ptrdiff_t(at) + 2);
+    }
     m_waiting.push_back(event);
 }
 

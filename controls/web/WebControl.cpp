@@ -47,15 +47,11 @@ void tWebControl::fire(tLoadEvents::tEvent which)
 {
     const tNameCode event = Intern(which == tLoadEvents::evBegin ? "\xB7onBegin" : "\xB7onComplete");
     std::weak_ptr<tWebControl> self = weak_from_this();
-    tEventStart start;
-    start.object = object;
-    start.event = event;
-    start.name = "@" + name + NameOf(event);
-    start.done = [self] {
+    const auto ended = [self] {
         if (auto c = self.lock())
             c->events.ended();
     };
-    fireEvent(std::move(start));
+    fireEvent({.object = object, .event = event, .done = ended, .name = "@" + name + NameOf(event)});
 }
 
 // The view reports on the GUI thread; an erased window hears nothing more.
@@ -168,16 +164,19 @@ void tWebControl::userClose()
 void tWebControl::erase()
 {
     m_erased = true;
-    if (m_view) {
-        m_view->stop();
-        m_view.reset();
-    }
     if (widget) {
         // Nothing of the frame reaches the object any more, not even the mouse leaving it as it hides.
         widget->detachRecord();
         widget->onGeometryChanged = nullptr;
         widget->onCloseRequest = nullptr;
+        // Hidden while the view is whole: the focus leaves the view before it goes, not while it goes.
         widget->hide();
+    }
+    if (m_view) {
+        m_view->stop();
+        m_view.reset();
+    }
+    if (widget) {
         widget->deleteLater();
         widget = nullptr;
     }

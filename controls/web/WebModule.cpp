@@ -5,9 +5,11 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 namespace zembrio {
@@ -112,14 +114,13 @@ void prepareWebEngine()
 std::unique_ptr<tWebView> makeWebView(QWidget* parent, tWebViewEvents events)
 {
     const tModule& m = module();
-    if (!m.make)
+    if (!m.make) {
+        static bool told = false;
+        if (!std::exchange(told, true))
+            std::fprintf(stderr, "Web windows show no pages: %s\n", m.problem.c_str());
         return nullptr;
+    }
     return std::unique_ptr<tWebView>(m.make(parent, std::move(events)));
-}
-
-std::string webModuleProblem()
-{
-    return module().problem;
 }
 
 } // namespace zembrio

@@ -18,9 +18,7 @@ inline constexpr char kWebModuleFile[] = "libzembrio-web.so";
 // start otherwise), and no GPU where the machine has none or the windows go to the offscreen platform.
 void prepareWebEngine();
 
-// A new view, or nullptr when the module cannot be opened (webModuleProblem() says why).
+// A new view, or nullptr when the module cannot be opened (the first time, standard error says why).
 std::unique_ptr<tWebView> makeWebView(QWidget* parent, tWebViewEvents events);
-// Why the module could not be opened (it is looked for now if it was not yet); empty when it was.
-std::string webModuleProblem();
 
 } // namespace zembrio

@@ -30,8 +30,8 @@ QtMessageHandler gPreviousHandler = nullptr;
 // none): the runtime asked for that itself, and a project's standard error is no place for it.
 void quietEngineStart(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (message == QLatin1String("Sandboxing disabled by user.") ||
-        message == QLatin1String("No suitable graphics backend found"))
+    const QString text = message.trimmed();
+    if (text == QLatin1String("Sandboxing disabled by user.") || text == QLatin1String("No suitable graphics backend found"))
         return;
     if (gPreviousHandler)
         gPreviousHandler(type, context, message);
