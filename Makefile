@@ -20,7 +20,8 @@ build-asan: deps
 # The thread sanitizer watches the process tests (threads under the interpreter lock), the window
 # tests whose processes draw and erase while the GUI thread paints, and the dialogs a stop closes: the
 # hand-over to the GUI thread is our own, so the sanitizer sees it even though Qt is not built for it. (It
-# cannot watch tests that start programs: its runtime fails in a multi-threaded fork.)
+# cannot watch tests that start programs: its runtime fails in a multi-threaded fork. Nor the web windows'
+# tests: the browser engine's threads are not built for it; see tests/CMakeLists.txt.)
 build-tsan: deps
 	cmake -S . -B build-tsan $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZEMBRIO_TSAN=ON

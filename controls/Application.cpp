@@ -2,6 +2,7 @@
 
 #include "controls/clipboard/SystemClipboard.h"
 #include "controls/dialogs/MessageBox.h"
+#include "controls/web/WebModule.h"
 #include "platform/GuiThread.h"
 #include "platform/MessageDialog.h"
 #include "platform/UserInput.h"
@@ -76,6 +77,7 @@ QApplication* makeApplication(int& argc, char** argv, bool headless)
         configuration = offscreenConfiguration(folder);
         setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + configuration).c_str(), 1);
     }
+    prepareWebEngine();
     QApplication::setStyle(QStyleFactory::create("Fusion"));
     auto* app = new QApplication(argc, argv);
     // Read at start-up only.
