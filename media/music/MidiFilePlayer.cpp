@@ -53,11 +53,13 @@ private:
                 break;
             sendMidi(m.message);
         }
-        // Whichever way it ends, nothing of the file sounds on.
+        // Whichever way it ends, nothing of the file sounds on, and the output is closed (a recording is
+        // written).
         for (uint8_t channel = 0; channel < kMidiChannels; ++channel) {
             silenceChannel(channel);
             sendMidi({uint8_t(kControlChange | channel), kAllSoundOff, 0});
         }
+        closeMidi();
         m_done.signal();
     }
 

@@ -35,6 +35,8 @@ public:
         m_wake.notify_all();
         if (m_closer.joinable())
             m_closer.join();
+        // The program ends: nothing may play into an output that goes.
+        stopMidiFilePlayback();
         if (m_open)
             closeMidi();
     }

@@ -10,6 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 using namespace zembrio;
 using namespace zembrio::testing;
@@ -101,6 +105,8 @@ TEST_F(SynthesizerPitchTest, ANoteSoundsAtItsPitch)
         {"setinstrument \"piano note 57 500", 220},
         {"setinstrument \"ocarina note 69 500", 440},
         {"play [r o1 8a]", 233.08}, // the melody's a of octave 1 is note 58
+        // The tenth voice plays on channel 9, which a General MIDI synthesizer keeps for drums.
+        {"repeat 9 [launch [note 128 1500]]\n\nwait 300\n\nsetinstrument \"piano\n\nnote 69 500", 440},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -109,6 +115,35 @@ TEST_F(SynthesizerPitchTest, ANoteSoundsAtItsPitch)
             GTEST_SKIP() << "no General MIDI sound font installed";
         EXPECT_NEAR(measuredFrequency(lowPassed(sound, 1.2 * c.hertz)), c.hertz, c.hertz / 100);
     }
+}
+
+// The samples of a 16-bit mono wave file as the recording writes it (its data after the 44-byte header).
+std::vector<float> waveSamples(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+    std::vector<float> samples;
+    for (size_t i = 44; i + 1 < bytes.size(); i += 2)
+        samples.push_back(float(int16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8)) / 32767.0f);
+    return samples;
+}
+
+// What a user of zembrio-run hears: the program plays a project, and the sound it made, recorded offline
+// into a wave file, has the note's pitch.
+TEST(ProgramSound, AProjectThatPlaysIsHeardAtItsPitch)
+{
+    if (tSynthesizer::defaultFontPath().empty())
+        GTEST_SKIP() << "no General MIDI sound font installed";
+    const std::filesystem::path folder = ::testing::TempDir();
+    const std::filesystem::path project = folder / "a440.zbt", sound = folder / "a440.wav";
+    std::ofstream(project) << "setinstrument \"piano\n\nnote 69 500\n";
+    std::filesystem::remove(sound);
+    const std::string command = "ZEMBRIO_MIDI_OUT=" + sound.string() + " " ZEMBRIO_BIN_DIR "/zembrio-run --headless " +
+                                project.string();
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::vector<float> samples = waveSamples(sound);
+    ASSERT_GT(samples.size(), size_t(tSynthesizer::kSampleRate / 2));
+    EXPECT_NEAR(measuredFrequency(lowPassed(samples, 1.2 * 440)), 440, 4.4);
 }
 
 } // namespace
