@@ -34,7 +34,7 @@ public:
         else if (m.kind() == kNoteOff)
             noteOffs.push_back(now);
     }
-    void reset() override { m_synthesizer->reset(); }
+    void reset(tPercussion percussion) override { m_synthesizer->reset(percussion); }
 
     std::vector<tClock::time_point> noteOns, noteOffs;
 
@@ -131,7 +131,7 @@ void BM_RenderSixteenVoices(benchmark::State& state)
         for (int frames = 0; frames < kSeconds * tSynthesizer::kSampleRate; frames += kSlice)
             synthesizer->render(left, right);
         seconds += std::chrono::duration<double>(tClock::now() - start).count();
-        synthesizer->reset();
+        synthesizer->reset(tPercussion::none);
     }
     state.counters["x_realtime"] = kSeconds * double(state.iterations()) / seconds;
 }

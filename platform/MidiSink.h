@@ -26,14 +26,18 @@ inline constexpr uint8_t kPitchBend = 0xE0;
 inline constexpr uint8_t kAllSoundOff = 120;
 inline constexpr uint8_t kAllNotesOff = 123;
 
+// What channel 9 plays after a reset: an instrument like every other channel (the voices of processes, one
+// to a channel), or the drums of General MIDI (MIDI files are written for them).
+enum class tPercussion : uint8_t { none, channel9 };
+
 class tMidiSink {
 public:
     virtual ~tMidiSink() = default;
     virtual void send(const tMidiMessage& message) = 0;
-    // Every channel back to its power-on state, all sound off.
-    virtual void reset() = 0;
+    // Every channel back to its power-on state (instrument 0), all sound off.
+    virtual void reset(tPercussion percussion) = 0;
     // Nobody has used the output for a while: silence it and finish what it records.
-    virtual void close() { reset(); }
+    virtual void close() { reset(tPercussion::none); }
 };
 
 } // namespace zembrio

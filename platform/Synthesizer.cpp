@@ -108,11 +108,13 @@ tSynthesizer::tSynthesizer(std::unique_ptr<tParts> parts) : m_parts(std::move(pa
 tSynthesizer::~tSynthesizer() = default;
 
 // A General MIDI synthesizer plays drums on channel 9; the runtime gives that channel to a process like
-// any other, so it must sound the process's instrument.
+// any other, so it must sound the process's instrument: a melodic channel, and the melodic bank (the
+// drums are a bank of their own, which the channel keeps across program changes).
 void tSynthesizer::makeEveryChannelMelodic()
 {
     for (int channel = 0; channel < kChannels; ++channel) {
         fluid_synth_set_channel_type(m_parts->synth, channel, CHANNEL_TYPE_MELODIC);
+        fluid_synth_bank_select(m_parts->synth, channel, 0);
         fluid_synth_program_change(m_parts->synth, channel, 0);
     }
 }
@@ -148,10 +150,11 @@ void tSynthesizer::send(const tMidiMessage& m)
     }
 }
 
-void tSynthesizer::reset()
+void tSynthesizer::reset(tPercussion percussion)
 {
     fluid_synth_system_reset(m_parts->synth);
-    makeEveryChannelMelodic();
+    if (percussion == tPercussion::none)
+        makeEveryChannelMelodic();
 }
 
 void tSynthesizer::render(std::span<float> left, std::span<float> right)

@@ -27,7 +27,7 @@ public:
     tSynthesizer& operator=(const tSynthesizer&) = delete;
 
     void send(const tMidiMessage& message) override;
-    void reset() override;
+    void reset(tPercussion percussion) override;
     // Offline only: the next left.size() frames of sound, in [-1, 1].
     void render(std::span<float> left, std::span<float> right);
 

@@ -222,27 +222,27 @@ void playMelodyToken(tProcessState& ps, tMusicState& state, std::string_view tok
     case tKind::nothing:
         break;
     case tKind::octave:
-        state.setOctave(t.number);
+        state.set(&tMusicSettings::octave, t.number);
         break;
     case tKind::octaveUp:
     case tKind::octaveDown: {
         const int32_t octave = now.octave + (t.kind == tKind::octaveUp ? 1 : -1);
         if (octave < 0 || octave > kHighestOctave)
             badToken(token);
-        state.setOctave(octave);
+        state.set(&tMusicSettings::octave, octave);
         break;
     }
     case tKind::tempo:
         state.setTempo(t.number);
         break;
     case tKind::tempoChange:
-        state.setTempoChange(t.number);
+        state.set(&tMusicSettings::tempoChange, t.number);
         break;
     case tKind::length:
-        state.setLength(t.number);
+        state.set(&tMusicSettings::length, t.number);
         break;
     case tKind::volume:
-        state.setVolume(t.number);
+        state.set(&tMusicSettings::volume, t.number);
         break;
     case tKind::instrument:
         state.setInstrument(instrumentOf(t.name, kNoInstrument));

@@ -46,7 +46,7 @@ public:
 private:
     void play()
     {
-        resetMidi();
+        resetMidi(tPercussion::channel9);
         const tClock::time_point start = tClock::now();
         for (const tTimedMidiMessage& m : m_messages) {
             if (waitAborted(start + std::chrono::milliseconds(m.milliseconds)))

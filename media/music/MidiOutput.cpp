@@ -59,11 +59,11 @@ void sendMidi(const tMidiMessage& message)
         gSink->send(message);
 }
 
-void resetMidi()
+void resetMidi(tPercussion percussion)
 {
     std::lock_guard lock(gOutputLock);
     if (gSink)
-        gSink->reset();
+        gSink->reset(percussion);
 }
 
 void closeMidi()

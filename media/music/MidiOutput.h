@@ -20,7 +20,7 @@ void loadMidiOutput();
 bool midiDevicePresent();
 
 void sendMidi(const tMidiMessage& message);
-void resetMidi();
+void resetMidi(tPercussion percussion);
 void closeMidi();
 
 // For tests and benchmarks: makes sink the output (nullptr: no device) and answers the previous one.

@@ -50,7 +50,7 @@ public:
             return;
         // A MIDI file that plays owns the output until it is stopped.
         stopMidiFilePlayback();
-        resetMidi();
+        resetMidi(tPercussion::none);
         restoreChannelsInUse();
         m_open = true;
     }

@@ -58,15 +58,9 @@ void tMusicState::remember()
     gLastUsed = m_settings;
 }
 
-void tMusicState::setOctave(int32_t octave)
+void tMusicState::set(int32_t tMusicSettings::*setting, int32_t value)
 {
-    m_settings.octave = octave;
-    remember();
-}
-
-void tMusicState::setLength(int32_t length)
-{
-    m_settings.length = length;
+    m_settings.*setting = value;
     remember();
 }
 
@@ -78,22 +72,10 @@ void tMusicState::setTempo(int32_t tempo)
     remember();
 }
 
-void tMusicState::setTempoChange(int32_t change)
-{
-    m_settings.tempoChange = change;
-    remember();
-}
-
 void tMusicState::setInstrument(int32_t instrument)
 {
     m_settings.instrument = instrument;
     setChannelInstrument(m_channel, instrument);
-    remember();
-}
-
-void tMusicState::setVolume(int32_t volume)
-{
-    m_settings.volume = volume;
     remember();
 }
 
@@ -104,7 +86,7 @@ void tMusicState::applyTempoChange()
         return;
     const int32_t change = m_settings.tempoChange;
     setTempo(int32_t(tempo));
-    setTempoChange(change);
+    set(&tMusicSettings::tempoChange, change);
 }
 
 void tMusicState::resetSettings()

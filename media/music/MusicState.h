@@ -38,12 +38,10 @@ public:
     int32_t duration(int32_t noteValue) const;
 
     // Each setter also changes the program's last-used copy.
-    void setOctave(int32_t octave);
-    void setLength(int32_t length);
+    // The plain settings: octave, length, tempoChange and volume.
+    void set(int32_t tMusicSettings::*setting, int32_t value);
     void setTempo(int32_t tempo); // clears the tempo change
-    void setTempoChange(int32_t change);
     void setInstrument(int32_t instrument); // sends the program change
-    void setVolume(int32_t volume);
     // After a note or pause: the tempo moves by the change while it stays above 1 and in range.
     void applyTempoChange();
     // Every setting back to its default.

@@ -81,18 +81,18 @@ void tOfflineRecording::send(const tMidiMessage& message)
     m_synthesizer->send(message);
 }
 
-void tOfflineRecording::reset()
+void tOfflineRecording::reset(tPercussion percussion)
 {
     std::lock_guard lock(m_mutex);
     renderUntilNow();
-    m_synthesizer->reset();
+    m_synthesizer->reset(percussion);
 }
 
 void tOfflineRecording::close()
 {
     std::lock_guard lock(m_mutex);
     renderUntilNow();
-    m_synthesizer->reset();
+    m_synthesizer->reset(tPercussion::none);
     writeWaveFile();
 }
 

@@ -25,7 +25,7 @@ public:
     ~tOfflineRecording() override;
 
     void send(const tMidiMessage& message) override;
-    void reset() override;
+    void reset(tPercussion percussion) override;
     void close() override;
 
     // The mono sound recorded so far, rendered up to now, at the synthesizer's sample rate.

@@ -17,7 +17,7 @@ public:
     };
 
     void send(const tMidiMessage& message) override { record(message); }
-    void reset() override { record({0xFF, 0, 0}); }
+    void reset(tPercussion) override { record({0xFF, 0, 0}); }
 
     std::vector<tEntry> entries() const
     {
