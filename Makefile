@@ -31,7 +31,7 @@ build-tsan: deps
 # optimisation, and no assertions (NDEBUG). The programs are built twice: instrumented, to run the training
 # programs (scripts/train-profile), then again with the profiles they wrote. Only the programs and the
 # benchmarks are built here; the tests run in the trees above.
-RELEASE_TARGETS := zembrio zembrio-run zembrio-pack zembrio-demo bench_values bench_reader bench_evaluator bench_processes
+RELEASE_TARGETS := zembrio zembrio-run zembrio-pack zembrio-demo bench_values bench_reader bench_evaluator bench_processes bench_music
 release: deps
 	cmake -S . -B build-release $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON \
 	  -DZEMBRIO_PGO=generate

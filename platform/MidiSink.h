@@ -19,8 +19,10 @@ struct tMidiMessage {
 
 inline constexpr uint8_t kNoteOff = 0x80;
 inline constexpr uint8_t kNoteOn = 0x90;
+inline constexpr uint8_t kKeyPressure = 0xA0;
 inline constexpr uint8_t kControlChange = 0xB0;
 inline constexpr uint8_t kProgramChange = 0xC0;
+inline constexpr uint8_t kChannelPressure = 0xD0;
 inline constexpr uint8_t kPitchBend = 0xE0;
 // Controller numbers the music layer sends.
 inline constexpr uint8_t kAllSoundOff = 120;

@@ -130,7 +130,7 @@ void tSynthesizer::send(const tMidiMessage& m)
     case kNoteOn:
         fluid_synth_noteon(synth, channel, m.data1 & 0x7F, m.data2 & 0x7F);
         break;
-    case 0xA0:
+    case kKeyPressure:
         fluid_synth_key_pressure(synth, channel, m.data1 & 0x7F, m.data2 & 0x7F);
         break;
     case kControlChange:
@@ -139,7 +139,7 @@ void tSynthesizer::send(const tMidiMessage& m)
     case kProgramChange:
         fluid_synth_program_change(synth, channel, m.data1 & 0x7F);
         break;
-    case 0xD0:
+    case kChannelPressure:
         fluid_synth_channel_pressure(synth, channel, m.data1 & 0x7F);
         break;
     case kPitchBend:

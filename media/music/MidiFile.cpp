@@ -153,7 +153,7 @@ public:
                 running = status;
                 tMidiMessage m{status, dataByte(r), 0};
                 const uint8_t kind = status & 0xF0;
-                if (kind != kProgramChange && kind != 0xD0)
+                if (kind != kProgramChange && kind != kChannelPressure)
                     m.data2 = dataByte(r);
                 add({tick, 0, false, 0, m});
             }
