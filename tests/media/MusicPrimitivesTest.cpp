@@ -213,6 +213,11 @@ TEST_F(MusicPrimitivesTest, NoNoteRingsAfterAStop)
             ASSERT_TRUE(n.end) << "note " << int(n.note) << " still sounds";
             EXPECT_LT(n.length(), 1500);
         }
+        // Each note got a note-off of its own, not only the all-notes-off of its freed channel.
+        size_t noteOffs = 0;
+        for (const auto& e : sink->entries())
+            noteOffs += e.message.kind() == kNoteOff;
+        EXPECT_EQ(noteOffs, heard.size());
     }
 }
 
