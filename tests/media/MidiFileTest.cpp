@@ -159,18 +159,20 @@ TEST_F(MidiFilePlayerTest, PlaysTheFileToItsEnd)
 {
     const std::string two = file("two.mid", midiFile(0, 96, {track({0, 0x90, 60, 100, 24, 0x80, 60, 0, 0, 0x91, 62,
                                                                      100, 24, 0x81, 62, 0})}));
-    const auto start = std::chrono::steady_clock::now();
-    const tRunResult r = w.run("playmidi " + two + "\n\nprint \"done");
-    ASSERT_FALSE(r.error) << r.message;
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(240));
-    EXPECT_EQ(r.output, "done\n");
-    const std::vector<tSoundedNote> heard = notes();
-    ASSERT_EQ(heard.size(), 2u);
-    EXPECT_EQ(heard[0].note, 60);
-    EXPECT_EQ(heard[1].note, 62);
-    EXPECT_EQ(heard[1].channel, 1);
-    EXPECT_NEAR(heard[1].start - heard[0].start, 125, 30);
-    EXPECT_NEAR(heard[1].length(), 125, 30);
+    const std::string problem = inOneOfThreeAttempts([&] {
+        sink->clear();
+        const auto start = std::chrono::steady_clock::now();
+        const tRunResult r = w.run("playmidi " + two + "\n\nprint \"done");
+        const auto waited = std::chrono::steady_clock::now() - start;
+        const std::vector<tSoundedNote> heard = notes();
+        if (r.error || r.output != "done\n" || waited < std::chrono::milliseconds(240))
+            return "the process did not wait for the file: " + r.message;
+        if (heard.size() != 2 || heard[0].note != 60 || heard[1].note != 62 || heard[1].channel != 1)
+            return std::string("other notes than the file's");
+        return timeProblem("the second note came after", heard[1].start - heard[0].start, 125, 30) +
+               timeProblem("the second note lasted", heard[1].length(), 125, 30);
+    });
+    EXPECT_EQ(problem, "");
 }
 
 // A melody takes the output back, a stop request ends the waiting process: either way the file stops

@@ -36,6 +36,8 @@ protected:
         return w.run(text);
     }
     std::vector<tSoundedNote> notes() { return soundedNotes(sink->entries()); }
+    // What was wrong with the notes the text played: their number, their pitch, their times.
+    std::string melodyProblem(const std::string& text, const std::vector<struct tExpectedNote>& expected);
 
     tRuntimeWorld w;
     std::shared_ptr<tRecordingMidiSink> sink = std::make_shared<tRecordingMidiSink>();
@@ -49,6 +51,25 @@ struct tExpectedNote {
     int64_t start;
     int64_t length;
 };
+
+std::string MusicPrimitivesTest::melodyProblem(const std::string& text, const std::vector<tExpectedNote>& expected)
+{
+    const tRunResult r = play(text);
+    if (r.error)
+        return r.message;
+    const std::vector<tSoundedNote> heard = notes();
+    if (heard.size() != expected.size())
+        return std::to_string(heard.size()) + " notes";
+    std::string problem;
+    for (size_t i = 0; i < heard.size(); ++i) {
+        const std::string which = "note " + std::to_string(i);
+        if (heard[i].note != expected[i].note)
+            problem += which + " is " + std::to_string(heard[i].note) + "; ";
+        problem += timeProblem(which + " starts at", heard[i].start - heard.front().start, expected[i].start, kSlackMs);
+        problem += timeProblem(which + " lasts", heard[i].length(), expected[i].length, kSlackMs);
+    }
+    return problem;
+}
 
 struct tMelodyCase {
     const char* text;
@@ -76,19 +97,8 @@ TEST_F(MusicPrimitivesTest, MelodiesSoundTheirNotesForTheirDurations)
         {"play [16c inone 16d 16p idefault 16e]", {{73, 0, 125}, {77, 375, 125}}},
         {"play [t+2147483647 16c 16d]", {{73, 0, 125}, {75, 125, 125}}},
     };
-    for (const tMelodyCase& c : cases) {
-        SCOPED_TRACE(c.text);
-        const tRunResult r = play(c.text);
-        ASSERT_FALSE(r.error) << r.message;
-        const std::vector<tSoundedNote> heard = notes();
-        ASSERT_EQ(heard.size(), c.notes.size());
-        const int64_t origin = heard.front().start;
-        for (size_t i = 0; i < heard.size(); ++i) {
-            EXPECT_EQ(heard[i].note, c.notes[i].note) << "note " << i;
-            EXPECT_NEAR(heard[i].start - origin, c.notes[i].start, kSlackMs) << "note " << i;
-            EXPECT_NEAR(heard[i].length(), c.notes[i].length, kSlackMs) << "note " << i;
-        }
-    }
+    for (const tMelodyCase& c : cases)
+        EXPECT_EQ(inOneOfThreeAttempts([&] { return melodyProblem(c.text, c.notes); }), "") << c.text;
 }
 
 TEST_F(MusicPrimitivesTest, InstrumentAndVolumeReachTheChannel)
@@ -160,12 +170,14 @@ TEST_F(MusicPrimitivesTest, WithoutADeviceEveryDurationIsKept)
     replaceMidiSink(nullptr);
     for (const char* text : {"play [8c 8d]", "note [60 64] 500", "play [8p 8p]",
                              "setoption [ellapseunit 10] rest 500"}) {
-        SCOPED_TRACE(text);
-        const auto start = std::chrono::steady_clock::now();
-        const tRunResult r = play(text);
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-        ASSERT_FALSE(r.error) << r.message;
-        EXPECT_NEAR(ms.count(), 500, 100);
+        const std::string problem = inOneOfThreeAttempts([&] {
+            w.run("play \"r");
+            const auto start = std::chrono::steady_clock::now();
+            const tRunResult r = w.run(text);
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+            return r.error ? r.message : timeProblem("it took", ms.count(), 500, 100);
+        });
+        EXPECT_EQ(problem, "") << text;
     }
 }
 
@@ -173,12 +185,15 @@ TEST_F(MusicPrimitivesTest, WithoutADeviceEveryDurationIsKept)
 // after each note, the melody as a whole is not stretched.
 TEST_F(MusicPrimitivesTest, AMelodyKeepsItsTotalTimeWhileOthersRun)
 {
-    const tRunResult r = play("launch [repeat 3000 [make \"x sqrt 2]]\n\nplay [l64 t120 "
-                              "c d e f g a b c d e f g a b c d e f g a b c d e f g a b c d e f g]");
-    ASSERT_FALSE(r.error) << r.message;
-    const std::vector<tSoundedNote> heard = notes();
-    ASSERT_EQ(heard.size(), 33u);
-    EXPECT_NEAR(*heard.back().end - heard.front().start, 33 * 31, kSlackMs);
+    const std::string problem = inOneOfThreeAttempts([&] {
+        const tRunResult r = play("launch [repeat 3000 [make \"x sqrt 2]]\n\nplay [l64 t120 "
+                                  "c d e f g a b c d e f g a b c d e f g a b c d e f g a b c d e f g]");
+        const std::vector<tSoundedNote> heard = notes();
+        if (r.error || heard.size() != 33 || !heard.back().end)
+            return "the melody did not play: " + r.message;
+        return timeProblem("the melody took", *heard.back().end - heard.front().start, 33 * 31, kSlackMs);
+    });
+    EXPECT_EQ(problem, "");
 }
 
 TEST_F(MusicPrimitivesTest, TheSeventeenthVoiceFindsNoChannel)

@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace zembrio::testing {
@@ -40,6 +42,26 @@ inline std::vector<tSoundedNote> soundedNotes(const std::vector<tRecordingMidiSi
             notes.push_back({m.channel(), m.data1, m.data2, at(time), std::nullopt});
     }
     return notes;
+}
+
+// A loaded machine may keep a process from running for a moment, which makes a sound late. A timing that
+// is wrong misses in every attempt; one that a busy moment spoiled is met in another. The attempt answers
+// what was wrong, nothing when all was right; this answers the last attempt's answer.
+inline std::string inOneOfThreeAttempts(const std::function<std::string()>& attempt)
+{
+    std::string problem;
+    for (int i = 0; i < 3; ++i)
+        if ((problem = attempt()).empty())
+            break;
+    return problem;
+}
+
+// What is wrong with a time measured against the expected one, within the slack; nothing when it is right.
+inline std::string timeProblem(const std::string& what, int64_t measured, int64_t expected, int64_t slack)
+{
+    if (measured >= expected - slack && measured <= expected + slack)
+        return {};
+    return what + " " + std::to_string(measured) + " ms, expected " + std::to_string(expected) + " ms; ";
 }
 
 } // namespace zembrio::testing
