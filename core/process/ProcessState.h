@@ -47,6 +47,12 @@ struct tAskFrame {
     bool vanished = false;
 };
 
+// What a layer above the core keeps per process (its music); dropped when the process ends, under the
+// interpreter lock.
+struct tProcessAttachment {
+    virtual ~tProcessAttachment() = default;
+};
+
 inline constexpr size_t kAskFrameCapacity = 100; // reserved up front
 inline constexpr size_t kMaxAskFrames = 1000;
 
@@ -96,6 +102,9 @@ struct tProcessState {
     bool erasing = false;     // an "eraseobject" of this process is under way
     bool ownObjectGone = false; // the object this process runs as was destroyed
     std::vector<tValue> keptAlive; // objects destroyed while this process still ran inside them
+
+    // The music state: channel, octave, tempo … (created the first time the process makes music).
+    std::unique_ptr<tProcessAttachment> music;
 
     // Saves the object context (error 159 beyond kMaxAskFrames frames of "ask"). With clearWho the who list and method
     // table start empty, as inside "ask".

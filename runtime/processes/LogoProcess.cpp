@@ -151,6 +151,7 @@ void tLogoprocess::threadMain()
         m_state.catchTags.clear();
         m_state.clearObjectContext();
         m_state.lastError = {};
+        m_state.music.reset(); // silences its channel and gives it back
         m_instruction = nullptr;
         userName = nullptr;
         releaseValues();
