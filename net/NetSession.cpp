@@ -100,27 +100,39 @@ void tNetSession::accept()
 
 void tNetSession::readClient(tClient& client)
 {
+    if (client.dropped)
+        return;
+    const bool fits = readFrames(*client.socket, client.reader, [&](tNetMessage message) {
+        clientMessage(client, std::move(message));
+        return !client.dropped;
+    });
+    if (!fits)
+        dropClient(client, false);
+}
+
+bool tNetSession::readFrames(QTcpSocket& socket, tFrameReader& reader, const std::function<bool(tNetMessage)>& take)
+{
     for (;;) {
-        if (client.dropped || m_readingPaused)
-            return;
+        if (m_readingPaused)
+            return true;
         tNetMessage message;
-        switch (client.reader.next(message)) {
+        switch (reader.next(message)) {
         case tFrameReader::tResult::message:
-            clientMessage(client, std::move(message));
+            if (!take(std::move(message)))
+                return true;
             continue;
         case tFrameReader::tResult::dropped:
             continue;
         case tFrameReader::tResult::tooLarge:
             status({"errorconnecting", "eereceive"});
-            dropClient(client, false);
-            return;
+            return false;
         case tFrameReader::tResult::needMore:
             break;
         }
-        const QByteArray bytes = client.socket->read(kReadPiece);
+        const QByteArray bytes = socket.read(kReadPiece);
         if (bytes.isEmpty())
-            return;
-        client.reader.append(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+            return true;
+        reader.append(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
     }
 }
 
@@ -273,28 +285,14 @@ void tNetSession::connectTo(const std::string& host, uint16_t port, const std::s
 
 void tNetSession::readServer()
 {
-    for (;;) {
-        if (!m_socket || m_readingPaused)
-            return;
-        tNetMessage message;
-        switch (m_reader.next(message)) {
-        case tFrameReader::tResult::message:
-            serverMessage(std::move(message));
-            continue;
-        case tFrameReader::tResult::dropped:
-            continue;
-        case tFrameReader::tResult::tooLarge:
-            status({"errorconnecting", "eereceive"});
-            stop();
-            return;
-        case tFrameReader::tResult::needMore:
-            break;
-        }
-        const QByteArray bytes = m_socket->read(kReadPiece);
-        if (bytes.isEmpty())
-            return;
-        m_reader.append(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
-    }
+    if (!m_socket)
+        return;
+    const bool fits = readFrames(*m_socket, m_reader, [&](tNetMessage message) {
+        serverMessage(std::move(message));
+        return m_socket != nullptr;
+    });
+    if (!fits)
+        stop();
 }
 
 void tNetSession::serverMessage(tNetMessage message)
@@ -424,6 +422,9 @@ void tNetSession::pumpMessages()
     if (m_messageRunning || !type || m_mailbox->closed())
         return;
     m_messageRunning = true;
+    // A run request that may run says nothing; everything else arriving is told as it is taken.
+    if (type != 'r' || !m_mailbox->runEnabled)
+        status({type == 'o' ? "receivedobject" : "receiveddata"});
     QPointer<tNetSession> self(this);
     m_starter.message(type, [self] {
         postToNetThread([self] {

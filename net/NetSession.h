@@ -62,6 +62,9 @@ private:
     struct tClient;
 
     void accept();
+    // Takes whole messages out of what the socket has, until it has no more, reading is paused or take
+    // says the connection went; false when a frame is too large to take (the connection must go).
+    bool readFrames(QTcpSocket& socket, tFrameReader& reader, const std::function<bool(tNetMessage)>& take);
     void readClient(tClient& client);
     void clientMessage(tClient& client, tNetMessage message);
     void dropClient(tClient& client, bool reportError);

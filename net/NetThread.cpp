@@ -1,15 +1,21 @@
 #include "net/NetThread.h"
 
+#include "platform/Event.h"
+
 #include <QMetaObject>
 #include <QObject>
 #include <QThread>
+
+#include <deque>
+#include <mutex>
 
 namespace zembrio {
 
 namespace {
 
 // Started at the first use; at the end of the program its sockets are closed and the thread joined before
-// the statics it may reach go.
+// the statics it may reach go. Work reaches the thread through a queue of our own (Qt only wakes the
+// thread), so that the thread sanitizer sees what a hand-over orders.
 class tNetThread {
 public:
     tNetThread()
@@ -20,17 +26,54 @@ public:
     }
     ~tNetThread()
     {
-        QMetaObject::invokeMethod(&m_context, [this] { qDeleteAll(m_context.children()); },
-                                  Qt::BlockingQueuedConnection);
+        run([this] { qDeleteAll(m_context.children()); });
         m_thread.quit();
         m_thread.wait();
     }
     QObject* context() { return &m_context; }
     bool inThread() const { return QThread::currentThread() == &m_thread; }
 
+    void post(std::function<void()> fn)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_queue.push_back(std::move(fn));
+        }
+        QMetaObject::invokeMethod(&m_context, [this] { drain(); }, Qt::QueuedConnection);
+    }
+
+    void run(const std::function<void()>& fn)
+    {
+        if (inThread())
+            return fn();
+        tEvent done;
+        post([&] {
+            fn();
+            done.signal();
+        });
+        done.wait();
+    }
+
 private:
+    void drain()
+    {
+        for (;;) {
+            std::function<void()> fn;
+            {
+                std::lock_guard lock(m_mutex);
+                if (m_queue.empty())
+                    return;
+                fn = std::move(m_queue.front());
+                m_queue.pop_front();
+            }
+            fn();
+        }
+    }
+
     QThread m_thread;
     QObject m_context;
+    std::mutex m_mutex;
+    std::deque<std::function<void()>> m_queue; // under m_mutex
 };
 
 tNetThread& netThread()
@@ -48,16 +91,12 @@ QObject* netThreadContext()
 
 void postToNetThread(std::function<void()> fn)
 {
-    QMetaObject::invokeMethod(netThread().context(), std::move(fn), Qt::QueuedConnection);
+    netThread().post(std::move(fn));
 }
 
 void runInNetThread(const std::function<void()>& fn)
 {
-    tNetThread& thread = netThread();
-    if (thread.inThread())
-        fn();
-    else
-        QMetaObject::invokeMethod(thread.context(), fn, Qt::BlockingQueuedConnection);
+    netThread().run(fn);
 }
 
 } // namespace zembrio
