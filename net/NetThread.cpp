@@ -1,27 +1,32 @@
 #include "net/NetThread.h"
 
 #include "platform/Event.h"
+#include "platform/WorkQueue.h"
 
-#include <QMetaObject>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QThread>
-
-#include <deque>
-#include <mutex>
 
 namespace zembrio {
 
 namespace {
 
 // Started at the first use; at the end of the program its sockets are closed and the thread joined before
-// the statics it may reach go. Work reaches the thread through a queue of our own (Qt only wakes the
-// thread), so that the thread sanitizer sees what a hand-over orders.
+// the statics it may reach go.
 class tNetThread {
 public:
     tNetThread()
     {
         m_thread.setObjectName("network");
         m_context.moveToThread(&m_thread);
+        // The notifier belongs to the thread it wakes: made there, as the thread starts.
+        QObject::connect(
+            &m_thread, &QThread::started, &m_context,
+            [this] {
+                auto* wake = new QSocketNotifier(m_work.wakeDescriptor(), QSocketNotifier::Read, &m_context);
+                QObject::connect(wake, &QSocketNotifier::activated, &m_context, [this] { m_work.drain(); });
+            },
+            Qt::DirectConnection);
         m_thread.start();
     }
     ~tNetThread()
@@ -31,20 +36,12 @@ public:
         m_thread.wait();
     }
     QObject* context() { return &m_context; }
-    bool inThread() const { return QThread::currentThread() == &m_thread; }
 
-    void post(std::function<void()> fn)
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_queue.push_back(std::move(fn));
-        }
-        QMetaObject::invokeMethod(&m_context, [this] { drain(); }, Qt::QueuedConnection);
-    }
+    void post(std::function<void()> fn) { m_work.post(std::move(fn)); }
 
     void run(const std::function<void()>& fn)
     {
-        if (inThread())
+        if (QThread::currentThread() == &m_thread)
             return fn();
         tEvent done;
         post([&] {
@@ -55,25 +52,9 @@ public:
     }
 
 private:
-    void drain()
-    {
-        for (;;) {
-            std::function<void()> fn;
-            {
-                std::lock_guard lock(m_mutex);
-                if (m_queue.empty())
-                    return;
-                fn = std::move(m_queue.front());
-                m_queue.pop_front();
-            }
-            fn();
-        }
-    }
-
+    tWorkQueue m_work;
     QThread m_thread;
     QObject m_context;
-    std::mutex m_mutex;
-    std::deque<std::function<void()>> m_queue; // under m_mutex
 };
 
 tNetThread& netThread()
