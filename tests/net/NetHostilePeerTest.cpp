@@ -28,6 +28,7 @@ namespace {
 class NetHostilePeerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { needCoreApplication(); }
+    void TearDown() override { endNetObjects(w); }
 
     tRuntimeWorld w;
     const int port = freeLoopbackPort();

@@ -24,6 +24,7 @@ namespace {
 class NetObjectsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { needCoreApplication(); }
+    void TearDown() override { endNetObjects(w); }
 
     tRuntimeWorld w;
     const std::string port = std::to_string(freeLoopbackPort());

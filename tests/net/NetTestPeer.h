@@ -12,6 +12,9 @@
 namespace zembrio::testing {
 
 void needCoreApplication();
+// Erases the world's net objects (their sessions end: nothing more arrives), then stops the processes
+// that took what had arrived and joins their threads, before the world goes.
+void endNetObjects(class tRuntimeWorld& world);
 // A port nobody listens on now.
 int freeLoopbackPort();
 
