@@ -33,6 +33,24 @@ tNameCode onReceive() { return Intern("\xB7onReceive"); }
 tNameCode onReceiveObject() { return Intern("\xB7onReceiveObject"); }
 tNameCode onStatusChanged() { return Intern("\xB7onStatusChanged"); }
 
+// The event a message raises: an object its own, everything else (a run request that may not run too)
+// "onReceive".
+tNameCode eventOf(char type)
+{
+    return type == 'o' ? onReceiveObject() : onReceive();
+}
+
+// Starts a process that runs body as the object (the main object for none); done is called once it has
+// ended. Network thread.
+void startProcess(tInprocType kind, std::string name, tlogoobject* object, std::function<void()> done,
+                  std::function<void(tProcessState&)> body)
+{
+    auto process = std::make_shared<tNativeProcess>(kind, std::move(name), std::move(body));
+    process->object = object;
+    process->completion = std::move(done);
+    tLogoprocess::start(process);
+}
+
 constexpr std::string_view kReplyOk = "OK";
 constexpr std::string_view kReplyValue = "OK: ";
 
@@ -125,18 +143,6 @@ void tLogoNet::KindCleanUp()
         runInNetThread([session] { delete session; });
 }
 
-void tLogoNet::fireTaking(tNameCode event, const std::string& name, std::function<void()> done,
-                          std::function<tValue(tNameCode)> take)
-{
-    tEventStart start;
-    start.object = this;
-    start.event = event;
-    start.done = std::move(done);
-    start.name = eventProcessName(name, event);
-    start.lookup = [take = std::move(take)](tlogoobject*, tNameCode e) { return take(e); };
-    fireEvent(std::move(start));
-}
-
 tNetSession& tLogoNet::session()
 {
     if (m_session)
@@ -144,24 +150,32 @@ tNetSession& tLogoNet::session()
     std::shared_ptr<tNetMailbox> mailbox = m_mailbox;
     const std::string name = m_name;
     tNetSession::tStarter starter;
-    // Both run in the network thread: they start processes, which take the message or the status under
-    // the interpreter lock (and find nothing once the object is being erased).
+    // Both run in the network thread. Each starts a process of the object that takes what waits, one
+    // after the other, under the interpreter lock, and runs the handler for each (nothing once the object
+    // is being erased): one process for a run of messages, not one for each.
     starter.message = [this, mailbox, name](char type, std::function<void()> done) {
         if (type == 'r' && mailbox->runEnabled) {
-            auto process = std::make_shared<tNativeProcess>(ipNetworkRun, "@receive", [this, mailbox](tProcessState& ps) {
+            startProcess(ipNetworkRun, "@receive", nullptr, std::move(done), [this, mailbox](tProcessState& ps) {
                 if (!mailbox->closed())
                     runRequest(ps);
             });
-            process->completion = std::move(done);
-            tLogoprocess::start(process);
             return;
         }
-        fireTaking(type == 'o' ? onReceiveObject() : onReceive(), name, std::move(done),
-                   [this, mailbox](tNameCode e) { return mailbox->closed() ? tValue() : takeMessage(e); });
+        const tNameCode event = eventOf(type);
+        startProcess(ipEvent, eventProcessName(name, event), this, std::move(done),
+                     [this, mailbox, event](tProcessState& ps) {
+                         tValue handler;
+                         while (!mailbox->closed() && takeMessage(event, handler))
+                             runEventHere(ps, this, event, handler.get());
+                     });
     };
     starter.status = [this, mailbox, name](std::function<void()> done) {
-        fireTaking(onStatusChanged(), name, std::move(done),
-                   [this, mailbox](tNameCode e) { return mailbox->closed() ? tValue() : takeStatus(e); });
+        startProcess(ipEvent, eventProcessName(name, onStatusChanged()), this, std::move(done),
+                     [this, mailbox](tProcessState& ps) {
+                         tValue handler;
+                         while (!mailbox->closed() && takeStatus(handler))
+                             runEventHere(ps, this, onStatusChanged(), handler.get());
+                     });
     };
     // The session is a QObject of the network thread: made there.
     runInNetThread([&] { m_session = new tNetSession(mailbox, std::move(starter)); });
@@ -309,11 +323,15 @@ void tLogoNet::receiveObject(tProcessState& ps, tlogoobject* parameters)
     loadProjectBytes(ps, file, std::string(), parameters, false, runEnabled());
 }
 
-tValue tLogoNet::takeMessage(tNameCode event)
+bool tLogoNet::takeMessage(tNameCode event, tValue& handler)
 {
+    const char type = m_mailbox->frontType();
+    if (!type || (type == 'r' && runEnabled()) || eventOf(type) != event)
+        return false;
     std::optional<tNetMessage> m = m_mailbox->popMessage();
     if (!m)
-        return {};
+        return false;
+    handler = tValue();
     sender = tValue();
     const std::string from = m->strings.empty() ? std::string() : m->strings.front();
     if (m->type == 'o') {
@@ -325,20 +343,22 @@ tValue tLogoNet::takeMessage(tNameCode event)
             reply(from, appTextOr("ErrorCaptions", "ipNetworkRun", "") + ": " + primaryName("dict", "runEnabled")
                             + " \"" + primaryName("other", "false"));
         if (!value)
-            return {};
+            return true;
         message = value;
     }
     sender = tValue(makeLongLivedWord(from));
-    return eventHandler(this, event);
+    handler = eventHandler(this, event);
+    return true;
 }
 
-tValue tLogoNet::takeStatus(tNameCode event)
+bool tLogoNet::takeStatus(tValue& handler)
 {
     std::optional<tNetMailbox::tStatus> s = m_mailbox->popStatus();
     if (!s)
-        return {};
+        return false;
     status = statusText(*s);
-    return eventHandler(this, event);
+    handler = eventHandler(this, onStatusChanged());
+    return true;
 }
 
 void tLogoNet::runRequest(tProcessState& ps)

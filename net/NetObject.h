@@ -8,7 +8,6 @@
 #include "net/NetMailbox.h"
 #include "runtime/objects/MultiObject.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,18 +63,17 @@ public:
     std::string objectBytes;
     std::string status;
 
-    // Takes the next message into message and sender (or objectBytes) and answers the handler of the
-    // event to run; nullptr when there is none to run. In the object's delivery process.
-    tValue takeMessage(tNameCode event);
-    tValue takeStatus(tNameCode event);
+    // Takes the next message into message and sender (or objectBytes) when it raises the event, and sets
+    // handler to the event's handler (nullptr when there is none to run); false when no such message
+    // waits. In the object's delivery process.
+    bool takeMessage(tNameCode event, tValue& handler);
+    // The same for the next status text and "onStatusChanged".
+    bool takeStatus(tValue& handler);
     // Runs the next message as a run request and answers the requester. In "@receive".
     void runRequest(tProcessState& ps);
 
 private:
     tNetSession& session();
-    // Starts the event's process, which takes what it handles first (in the network thread).
-    void fireTaking(tNameCode event, const std::string& name, std::function<void()> done,
-                    std::function<tValue(tNameCode)> take);
     std::string networkNickname() const;
     void waitAnswer(tProcessState& ps);
     void reply(const std::string& requester, const std::string& text);

@@ -403,6 +403,9 @@ bool tNetSession::deliver(tNetMessage message)
     // A run request must say whom to answer.
     if (message.type == 'r' && (message.strings.empty() || message.strings.front().empty()))
         return true;
+    // A run request that may run says nothing; everything else that arrives is told.
+    if (message.type != 'r' || !m_mailbox->runEnabled)
+        status({message.type == 'o' ? "receivedobject" : "receiveddata"});
     const bool room = m_mailbox->pushMessage(std::move(message));
     if (!room)
         m_readingPaused = true;
@@ -422,9 +425,6 @@ void tNetSession::pumpMessages()
     if (m_messageRunning || !type || m_mailbox->closed())
         return;
     m_messageRunning = true;
-    // A run request that may run says nothing; everything else arriving is told as it is taken.
-    if (type != 'r' || !m_mailbox->runEnabled)
-        status({type == 'o' ? "receivedobject" : "receiveddata"});
     QPointer<tNetSession> self(this);
     m_starter.message(type, [self] {
         postToNetThread([self] {
