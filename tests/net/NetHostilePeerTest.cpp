@@ -116,6 +116,26 @@ TEST_F(NetHostilePeerTest, AnObjectThatHoldsAProgramMakesNothing)
     }
 }
 
+TEST_F(NetHostilePeerTest, AReceivedObjectsOnLoadRunsOnlyWhereRunningIsAllowed)
+{
+    server("onreceiveobject [receiveobject [] print last .objects]");
+    tRawPeer peer;
+    ASSERT_TRUE(peer.connectTo(port));
+    ASSERT_EQ(peer.hello("mallory"), "mallory");
+    const std::string saved = "; language: \"english\"\r\n\r\n.new. [] [132 thing\r\n\tevent'onload [print \"loaded]"
+                              "\r\n\t]\r\n\r\n";
+    peer.send({'O', {"mallory", "host"}, saved});
+    EXPECT_TRUE(printed("thing1\n")) << w.output();
+    run("wait 200");
+    EXPECT_EQ(w.output(), "");
+    run("ask \"srv [setrunenabled true]");
+    peer.send({'O', {"mallory", "host"}, saved});
+    EXPECT_TRUE(eventually([&] {
+        const std::string out = w.output();
+        return out.find("thing2\n") != std::string::npos && out.find("loaded\n") != std::string::npos;
+    })) << w.output();
+}
+
 TEST_F(NetHostilePeerTest, AFloodWaitsInTheSocketNotInMemory)
 {
     server("onreceive [wait 2]");
