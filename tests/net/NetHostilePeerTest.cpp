@@ -6,8 +6,8 @@
 #include "net/NetObject.h"
 #include "runtime/MainObj.h"
 #include "tests/net/NetTestPeer.h"
+#include "tests/net/NetTestWorld.h"
 #include "tests/support/Eventually.h"
-#include "tests/support/RuntimeWorld.h"
 
 #include <QTcpServer>
 
@@ -25,23 +25,8 @@ using namespace zembrio::testing;
 
 namespace {
 
-class NetHostilePeerTest : public ::testing::Test {
+class NetHostilePeerTest : public tNetWorldTest {
 protected:
-    static void SetUpTestSuite() { needCoreApplication(); }
-    void TearDown() override { endNetObjects(w); }
-
-    tRuntimeWorld w;
-    const int port = freeLoopbackPort();
-
-    std::string run(std::string text)
-    {
-        for (size_t at = text.find("PORT"); at != std::string::npos; at = text.find("PORT", at))
-            text.replace(at, 4, std::to_string(port));
-        const tRunResult r = w.run(text);
-        EXPECT_EQ(r.error, std::nullopt) << r.message << " in " << text;
-        return r.output;
-    }
-
     // A server "host" that prints what it receives as [sender message].
     void server(const std::string& more = {})
     {

@@ -2,9 +2,8 @@
 // gives, the answers to "users" and "info", run requests allowed and refused, and the errors of the
 // commands and properties.
 #include "core/errors/ErrorConst.h"
-#include "tests/net/NetTestPeer.h"
+#include "tests/net/NetTestWorld.h"
 #include "tests/support/Eventually.h"
-#include "tests/support/RuntimeWorld.h"
 
 #include <QHostAddress>
 #include <QTcpServer>
@@ -21,29 +20,9 @@ using namespace zembrio::testing;
 
 namespace {
 
-class NetObjectsTest : public ::testing::Test {
+class NetObjectsTest : public tNetWorldTest {
 protected:
-    static void SetUpTestSuite() { needCoreApplication(); }
-    void TearDown() override { endNetObjects(w); }
-
-    tRuntimeWorld w;
-    const std::string port = std::to_string(freeLoopbackPort());
-
-    std::string withPort(std::string text) const
-    {
-        for (size_t at = text.find("PORT"); at != std::string::npos; at = text.find("PORT", at))
-            text.replace(at, 4, port);
-        return text;
-    }
-
-    std::string run(const std::string& text)
-    {
-        const tRunResult r = w.run(withPort(text));
-        EXPECT_EQ(r.error, std::nullopt) << r.message << " in " << text;
-        return r.output;
-    }
-
-    std::optional<errorConst> errorOf(const std::string& text) { return w.run(withPort(text)).error; }
+    const std::string portText = std::to_string(port);
 
     // A server "host" and clients named as asked; each prints what it receives as [who sender message].
     void participants(const std::vector<std::string>& clients)
@@ -113,8 +92,8 @@ TEST_F(NetObjectsTest, InfoAboutParticipants)
 {
     participants({"alice"});
     const std::string aboutAlice = run("print ask \"alice [info \"alice]");
-    EXPECT_EQ(aboutAlice, "127.0.0.1 127.0.0.1 127.0.0.1 " + port + "\n");
-    EXPECT_EQ(run("print ask \"alice [info \"host]"), "0.0.0.0 " + port + "\n");
+    EXPECT_EQ(aboutAlice, "127.0.0.1 127.0.0.1 127.0.0.1 " + portText + "\n");
+    EXPECT_EQ(run("print ask \"alice [info \"host]"), "0.0.0.0 " + portText + "\n");
     EXPECT_EQ(run("print ask \"alice [info \"nobody]\n\nprint ask \"srv [info \"nobody]"), "\n\n");
 }
 
@@ -173,7 +152,7 @@ TEST_F(NetObjectsTest, Errors)
 TEST_F(NetObjectsTest, APortInUseCannotBeServed)
 {
     QTcpServer other;
-    ASSERT_TRUE(other.listen(QHostAddress::AnyIPv4, static_cast<quint16>(std::stoi(port))));
+    ASSERT_TRUE(other.listen(QHostAddress::AnyIPv4, static_cast<quint16>(port)));
     EXPECT_EQ(errorOf("new \"net [name n style server port PORT]\n\nask \"n [connect]"), erServerSetting);
 }
 

@@ -1,51 +1,8 @@
 #include "tests/net/NetTestPeer.h"
 
-#include "net/NetObject.h"
-#include "runtime/processes/LogoProcess.h"
-#include "tests/support/Eventually.h"
-#include "tests/support/RuntimeWorld.h"
-
-#include <QCoreApplication>
-#include <QTcpServer>
+#include <QHostAddress>
 
 namespace zembrio::testing {
-
-void needCoreApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "test_net";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication application(argc, argv);
-}
-
-void endNetObjects(tRuntimeWorld& world)
-{
-    std::vector<std::string> names;
-    {
-        tLockHeld held;
-        for (tmultiobject* o = tmultiobject::firstObject(); o; o = o->nextObject())
-            if (dynamic_cast<tLogoNet*>(o) && o->isInstance() && o->alive())
-                names.push_back(o->name());
-    }
-    for (const std::string& name : names)
-        world.run("eraseobject \"" + name);
-    for (const auto& p : processRegistry().snapshot())
-        p->requestStop();
-    eventually([] {
-        processRegistry().reapFinished();
-        return processRegistry().empty();
-    });
-    processRegistry().reapFinished();
-}
-
-int freeLoopbackPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 bool tRawPeer::connectTo(int port)
 {

@@ -1,5 +1,5 @@
-// What the network tests share: the application object Qt's sockets want, a free port on the loopback
-// interface, and a peer that speaks the wire format by hand (or breaks it on purpose).
+// A peer of the network tests that speaks the wire format by hand (or breaks it on purpose), with the
+// blocking calls of Qt's sockets.
 #pragma once
 
 #include "net/NetFrames.h"
@@ -10,13 +10,6 @@
 #include <vector>
 
 namespace zembrio::testing {
-
-void needCoreApplication();
-// Erases the world's net objects (their sessions end: nothing more arrives), then stops the processes
-// that took what had arrived and joins their threads, before the world goes.
-void endNetObjects(class tRuntimeWorld& world);
-// A port nobody listens on now.
-int freeLoopbackPort();
 
 class tRawPeer {
 public:
