@@ -4,6 +4,7 @@
 #include "core/names/NameTable.h"
 #include "net/NetMailbox.h"
 #include "net/NetObject.h"
+#include "net/NetSession.h"
 #include "runtime/MainObj.h"
 #include "tests/net/NetTestPeer.h"
 #include "tests/net/NetTestWorld.h"
@@ -18,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <thread>
 
 using namespace zembrio;
@@ -119,6 +121,19 @@ TEST_F(NetHostilePeerTest, AReceivedObjectsOnLoadRunsOnlyWhereRunningIsAllowed)
         const std::string out = w.output();
         return out.find("thing2\n") != std::string::npos && out.find("loaded\n") != std::string::npos;
     })) << w.output();
+}
+
+TEST_F(NetHostilePeerTest, TheServerTakesNoMoreParticipantsThanItsLimit)
+{
+    server();
+    std::vector<std::unique_ptr<tRawPeer>> peers;
+    for (size_t i = 0; i <= kMaxClients; ++i) {
+        peers.push_back(std::make_unique<tRawPeer>());
+        ASSERT_TRUE(peers.back()->connectTo(port)) << i;
+    }
+    EXPECT_TRUE(peers.back()->closedByPeer());
+    EXPECT_EQ(peers.front()->hello("first"), "first");
+    EXPECT_EQ(peers[kMaxClients - 1]->hello("last"), "last");
 }
 
 TEST_F(NetHostilePeerTest, AFloodWaitsInTheSocketNotInMemory)
