@@ -1,5 +1,7 @@
 #include "platform/GuiThread.h"
 
+#include "platform/WorkQueue.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMetaObject>
@@ -7,13 +9,10 @@
 #include <QThread>
 #include <QWindow>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -24,46 +23,26 @@ namespace {
 std::atomic<bool> gHaveGuiThread{false};
 constexpr int kPollMs = 1;
 
-// Work posted to the GUI thread: a queue under our own lock, and a pipe whose readable end wakes the
-// GUI thread's event loop. Nothing crosses threads through Qt's own event queue.
-struct tMailbox {
-    std::mutex lock;
-    std::deque<std::function<void()>> work;
-    int pipe[2] = {-1, -1};
-    QSocketNotifier* notifier = nullptr; // GUI thread
-
-    void drain()
-    {
-        char bytes[64];
-        while (read(pipe[0], bytes, sizeof bytes) > 0) {
-        }
-        std::deque<std::function<void()>> now;
-        {
-            std::lock_guard guard(lock);
-            now.swap(work);
-        }
-        for (auto& fn : now)
-            fn();
-    }
-};
-
-tMailbox& mailbox()
+// Work posted to the GUI thread, woken through the queue's pipe.
+tWorkQueue& mailbox()
 {
-    static tMailbox box;
+    static tWorkQueue box;
     return box;
 }
+
+QSocketNotifier* gNotifier = nullptr; // GUI thread
 
 } // namespace
 
 void adoptGuiThread()
 {
     QCoreApplication* app = QCoreApplication::instance();
-    tMailbox& box = mailbox();
-    if (app && !box.notifier && pipe2(box.pipe, O_NONBLOCK | O_CLOEXEC) == 0) {
-        box.notifier = new QSocketNotifier(box.pipe[0], QSocketNotifier::Read, app);
-        QObject::connect(box.notifier, &QSocketNotifier::activated, app, [] { mailbox().drain(); });
+    tWorkQueue& box = mailbox();
+    if (app && !gNotifier && box.usable()) {
+        gNotifier = new QSocketNotifier(box.wakeDescriptor(), QSocketNotifier::Read, app);
+        QObject::connect(gNotifier, &QSocketNotifier::activated, app, [] { mailbox().drain(); });
     }
-    gHaveGuiThread.store(app != nullptr && box.notifier != nullptr);
+    gHaveGuiThread.store(app != nullptr && gNotifier != nullptr);
 }
 
 void releaseGuiThread()
@@ -88,17 +67,7 @@ void postToGuiThread(std::function<void()> fn)
         fn();
         return;
     }
-    tMailbox& box = mailbox();
-    bool wake = false;
-    {
-        std::lock_guard guard(box.lock);
-        wake = box.work.empty();
-        box.work.push_back(std::move(fn));
-    }
-    if (wake) {
-        const char byte = 1;
-        [[maybe_unused]] const ssize_t written = write(box.pipe[1], &byte, 1);
-    }
+    mailbox().post(std::move(fn));
 }
 
 void runInGuiThread(const std::function<void()>& fn)

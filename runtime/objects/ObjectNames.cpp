@@ -27,9 +27,11 @@ struct tSpecialCodes {
 };
 
 tSpecialCodes gSpecial;
-// Objects with a creation number above this one count for "#n" (0: all); set while a load runs.
-uint64_t gNumberingStart = 0;
-bool gLoadNumbering = false;
+// Objects with a creation number above this one count for "#n" (0: all); set while a load runs. Each
+// process has its own: a handler that loads an object while the project text is still loading counts
+// from its own load's start, not from the project's.
+thread_local uint64_t gNumberingStart = 0;
+thread_local bool gLoadNumbering = false;
 tBehaviourEventRunner gBehaviourRunner = nullptr;
 
 void addSpellings(std::string_view key, tSpecial kind)

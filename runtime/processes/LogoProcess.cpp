@@ -70,12 +70,21 @@ bool tProcessRegistry::empty() const
     return m_processes.empty();
 }
 
+void tProcessRegistry::setThread(tLogoprocess& process, unsigned long thread)
+{
+    // Under the registry's lock: another thread (the GUI thread, the network thread) may be reaping.
+    std::lock_guard lock(m_mutex);
+    process.m_thread = thread;
+}
+
 void tProcessRegistry::reapFinished()
 {
     std::vector<std::shared_ptr<tLogoprocess>> ended;
     {
         std::lock_guard lock(m_mutex);
-        auto done = std::stable_partition(m_ended.begin(), m_ended.end(), [](auto& p) { return !p->finished(); });
+        // A thread that ends before its starter has written down its handle waits for the next round.
+        auto done = std::stable_partition(m_ended.begin(), m_ended.end(),
+                                          [](auto& p) { return !p->finished() || p->m_thread == 0; });
         ended.assign(done, m_ended.end());
         m_ended.erase(done, m_ended.end());
     }
@@ -97,12 +106,14 @@ void tLogoprocess::start(const std::shared_ptr<tLogoprocess>& process)
 {
     processRegistry().reapFinished();
     processRegistry().add(process);
+    unsigned long thread = 0;
     try {
-        process->m_thread = startProcessThread([process] { process->threadMain(); });
+        thread = startProcessThread([process] { process->threadMain(); });
     } catch (...) {
         processRegistry().remove(process.get());
         throw;
     }
+    processRegistry().setThread(*process, thread);
 }
 
 void tLogoprocess::requestStop()

@@ -73,7 +73,7 @@ private:
     std::atomic<bool> m_started{false};
     std::atomic<bool> m_finished{false};
     tEvent m_finishedEvent{tEvent::tReset::manual, false};
-    unsigned long m_thread = 0; // the platform thread, joined when the registry reaps it
+    unsigned long m_thread = 0; // the platform thread, joined when the registry reaps it; under its lock
     friend class tProcessRegistry;
 };
 
@@ -149,6 +149,8 @@ class tProcessRegistry {
 public:
     void add(const std::shared_ptr<tLogoprocess>& process);
     void remove(tLogoprocess* process);
+    // Writes down the thread that runs the process, for the reaping.
+    void setThread(tLogoprocess& process, unsigned long thread);
     std::vector<std::shared_ptr<tLogoprocess>> snapshot() const;
     bool empty() const;
     // Joins the threads of processes that have ended.

@@ -365,7 +365,7 @@ std::vector<std::pair<std::string, tValue>> takeLoadParameters()
 }
 
 void loadProjectBytes(tProcessState& ps, std::span<const uint8_t> bytes, const std::string& fileName,
-                      tlogoobject* parameters, bool setDirectory)
+                      tlogoobject* parameters, bool setDirectory, bool loadEvents)
 {
     tLoadFrame frame;
     bool verbose = false;
@@ -391,7 +391,7 @@ void loadProjectBytes(tProcessState& ps, std::span<const uint8_t> bytes, const s
         };
     LoadProjectText(ps, source.text, kPieceElements, echo ? &echo : nullptr);
     frame.images.clear();
-    if (scope.outermost())
+    if (scope.outermost() && loadEvents)
         fireLoadEvents(ps, scope.firstNumber());
 }
 

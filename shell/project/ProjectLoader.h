@@ -47,9 +47,10 @@ std::vector<std::pair<std::string, tValue>> takeLoadParameters();
 // load of the process) "onLoad" on every object the load made and "onShowPage" on the main window's
 // current page.
 // parameters: nullptr or a list of names and values. With setDirectory the project directory becomes the
-// file's directory. The load state is cleared on every way out.
+// file's directory. Without loadEvents nothing fires (objects from another computer run none of their
+// handlers unless allowed). The load state is cleared on every way out.
 void loadProjectBytes(tProcessState& ps, std::span<const uint8_t> bytes, const std::string& fileName,
-                      tlogoobject* parameters, bool setDirectory);
+                      tlogoobject* parameters, bool setDirectory, bool loadEvents = true);
 // The same for a file the project names (resources, the clipboard, container entries, files).
 void loadProjectNamed(tProcessState& ps, const std::string& name, tlogoobject* parameters, bool setDirectory);
 

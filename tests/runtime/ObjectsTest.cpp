@@ -252,7 +252,7 @@ TEST_F(ObjectsTest, ResetDestroysEveryObject)
     for (tmultiobject* o = tmultiobject::firstObject()->nextObject(); o; o = o->nextObject())
         left.push_back(o->name());
     EXPECT_EQ(left, (std::vector<std::string>{"button", "toolbutton", "toolwindow", "slider", "textbox", "web", "window", "mainwindow",
-                                              "page", "pane", "turtle"}));
+                                              "net", "page", "pane", "turtle"}));
     EXPECT_EQ(object("mw"), nullptr);
     EXPECT_EQ(object("a"), nullptr);
     EXPECT_EQ(object("i"), nullptr);
