@@ -1,6 +1,9 @@
 #include "controls/videoplayers/MediaEngine.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
+#include <QLoggingCategory>
+#include <QMediaDevices>
 #include <QMediaMetaData>
 #include <QMediaPlayer>
 #include <QUrl>
@@ -9,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <mutex>
 
 namespace zembrio {
 
@@ -31,6 +36,31 @@ int64_t tMediaReadings::msOfFrame(int64_t frame) const
     return std::llround(double(frame) * 1000 / framesPerSecond);
 }
 
+namespace {
+
+QLoggingCategory::CategoryFilter gPreviousFilter = nullptr;
+
+// Without a sound device every file with sound makes the framework warn that it cannot reach one, twice;
+// the project's own messages on standard error would drown in them.
+void withoutPlayerWarnings(QLoggingCategory* category)
+{
+    if (gPreviousFilter)
+        gPreviousFilter(category);
+    if (std::strcmp(category->categoryName(), "qt.multimedia.player") == 0)
+        category->setEnabled(QtWarningMsg, false);
+}
+
+void quietWithoutSoundDevice()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (QMediaDevices::audioOutputs().isEmpty())
+            gPreviousFilter = QLoggingCategory::installFilter(withoutPlayerWarnings);
+    });
+}
+
+} // namespace
+
 double gainOfVolume(int hundredthsDb)
 {
     return hundredthsDb <= -10000 ? 0.0 : std::pow(10.0, std::min(hundredthsDb, 0) / 2000.0);
@@ -39,6 +69,7 @@ double gainOfVolume(int hundredthsDb)
 tMediaEngine::tMediaEngine()
     : m_player(new QMediaPlayer(this)), m_sink(new QVideoSink(this)), m_audio(new QAudioOutput(this))
 {
+    quietWithoutSoundDevice();
     m_player->setVideoSink(m_sink);
     // Also without a sound device: the framework then plays into nothing and its clock still runs, where
     // a sound stream left without an output would stop the whole pipeline with a stream error.
