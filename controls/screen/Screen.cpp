@@ -1,5 +1,6 @@
 #include "controls/screen/Screen.h"
 
+#include "controls/RecordMouse.h"
 #include "controls/buttons/Buttons.h"
 #include "graphics/surfaces/Composition.h"
 #include "graphics/surfaces/CurrentPage.h"
@@ -43,20 +44,8 @@ public:
         m_capturing = on;
         on ? m_screen.grabMouse() : m_screen.releaseMouse();
     }
-    // -1 while the widget shows what the window around it shows (the project's cursor), so that giving it
-    // back after a move leaves the widget following the window again.
-    int cursor() override { return m_screen.testAttribute(Qt::WA_SetCursor) ? m_screen.cursor().shape() : -1; }
-    void setCursor(int shape) override
-    {
-        if (shape >= 0 && shape <= Qt::LastCursor)
-            m_screen.setCursor(Qt::CursorShape(shape));
-        else if (shape == kSizingCursor)
-            m_screen.setCursor(Qt::SizeFDiagCursor);
-        else if (shape == kMovingCursor)
-            m_screen.setCursor(Qt::SizeAllCursor);
-        else
-            m_screen.unsetCursor();
-    }
+    int cursor() override { return recordCursorOf(m_screen); }
+    void setCursor(int shape) override { setRecordCursor(m_screen, shape); }
     tPoint position() override { return {m_screen.x(), m_screen.y()}; }
     tPoint size() override { return {m_screen.width(), m_screen.height()}; }
     void moveTo(tPoint at) override
@@ -85,27 +74,6 @@ int buttonOf(Qt::MouseButton button)
 int shiftOf(Qt::KeyboardModifiers m)
 {
     return (m & Qt::ControlModifier ? 1 : 0) | (m & Qt::ShiftModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
-}
-
-// The shift state as the records count it: keys, held buttons and the double click.
-int recordShiftOf(const QMouseEvent& e, bool doubleClick)
-{
-    const Qt::KeyboardModifiers keys = e.modifiers();
-    const Qt::MouseButtons held = e.buttons();
-    return (keys & Qt::ShiftModifier ? kShiftKey : 0) | (keys & Qt::AltModifier ? kAltKey : 0) |
-           (keys & Qt::ControlModifier ? kCtrlKey : 0) | (held & Qt::LeftButton ? kLeftButtonDown : 0) |
-           (held & Qt::RightButton ? kRightButtonDown : 0) | (held & Qt::MiddleButton ? kMiddleButtonDown : 0) |
-           (doubleClick ? kDoubleClick : 0);
-}
-
-int recordButtonOf(Qt::MouseButton button)
-{
-    return button == Qt::RightButton ? kRightButton : button == Qt::MiddleButton ? kMiddleButton : kLeftButton;
-}
-
-tPoint pointOf(QPoint p)
-{
-    return {p.x(), p.y()};
 }
 
 // Every surface widget that exists (GUI thread), for the snapshots: a page's picture is what its widget
