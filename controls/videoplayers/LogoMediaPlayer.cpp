@@ -1,7 +1,5 @@
 #include "controls/videoplayers/LogoMediaPlayer.h"
 
-#include "controls/MouseFollower.h"
-
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -67,17 +65,26 @@ void tLogoMediaPlayer::showBar(bool shown)
         return;
     m_barShown = shown;
     m_bar->setVisible(shown);
-    takeOwnSize(width(), height() + (shown ? TPlayButtons::kHeight : -TPlayButtons::kHeight));
+    const QSize control = sizeOfControl();
+    takeOwnSize(control.width(), control.height() + (shown ? TPlayButtons::kHeight : -TPlayButtons::kHeight));
+    layOut();
 }
 
 void tLogoMediaPlayer::takeOwnSize(int width, int height)
 {
-    resize(std::max(width, 0), std::max(height, 0));
+    const QSize size(std::max(width, 0), std::max(height, 0));
     if (onOwnSize)
-        onOwnSize(size());
+        onOwnSize(size);
+    else
+        resize(size);
 }
 
 void tLogoMediaPlayer::resizeEvent(QResizeEvent*)
+{
+    layOut();
+}
+
+void tLogoMediaPlayer::layOut()
 {
     const int bar = barHeight();
     m_bar->setGeometry(0, height() - bar, width(), TPlayButtons::kHeight);
@@ -117,17 +124,18 @@ void tLogoMediaPlayer::takeOpenedMedia()
         return;
     m_engine->setVolume(kOpeningVolume);
     const tMediaReadings r = m_engine->readings();
+    const QSize control = sizeOfControl();
     if (r.hasVideo()) {
         // A control never sized, or sized to show nothing but its bar, takes the picture's size.
-        if (!resized || height() == barHeight()) {
+        if (!resized || control.height() == barHeight()) {
             takeOwnSize(r.videoWidth, r.videoHeight + barHeight());
             resized = false;
         }
     } else {
         // A sound is worked with the bar alone.
         showBar(true);
-        const bool keepWidth = resized && width() != 0;
-        takeOwnSize(keepWidth ? width() : kSoundPlayerWidth, barHeight());
+        const bool keepWidth = resized && control.width() != 0;
+        takeOwnSize(keepWidth ? control.width() : kSoundPlayerWidth, barHeight());
         if (!keepWidth)
             resized = false;
     }
@@ -193,14 +201,6 @@ void tLogoMediaPlayer::setVolume(int hundredthsDb)
         m_engine->setVolume(hundredthsDb);
 }
 
-void tLogoMediaPlayer::beginMove()
-{
-    tMouseFollower::start(this, [this](QPoint to) {
-        if (onMoved)
-            onMoved(to);
-    });
-}
-
 void tLogoMediaPlayer::engineHalted()
 {
     if (m_bar->pressed() != TPlayButtons::prPause)
@@ -212,18 +212,15 @@ void tLogoMediaPlayer::engineHalted()
 
 void tLogoMediaPlayer::mousePressEvent(QMouseEvent* event)
 {
-    event->accept();
-    if (event->button() != Qt::LeftButton)
-        return;
     // Without a bar a click is the only way to play or pause.
-    if (!m_barShown && m_engine) {
+    if (event->button() == Qt::LeftButton && !m_barShown && m_engine) {
         if (m_engine->readings().state == tMediaReadings::stRunning)
             pause();
         else
             play();
     }
-    if (onLeftPress)
-        onLeftPress(event->position().toPoint());
+    // The press goes on to the frame, which hands it to the object's record.
+    event->ignore();
 }
 
 } // namespace zembrio

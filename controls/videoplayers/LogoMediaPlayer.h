@@ -1,6 +1,7 @@
 // The player control: the video picture above the control bar, and the engine of the open file. It
 // plays, pauses, stops and seeks as its bar and its object ask, and reports what the object must know
-// (a halt, a start, a seek, a new natural size). GUI thread only.
+// (a halt, a start, a seek, a new natural size). It is the content of the control's frame, which gives
+// it its size; the sizes it reckons with are the frame's. GUI thread only.
 #pragma once
 
 #include "controls/videoplayers/MediaEngine.h"
@@ -61,17 +62,13 @@ public:
     void seekMs(int64_t ms);
     // Hundredths of a decibel.
     void setVolume(int hundredthsDb);
-    // The pointer goes to the centre and the player follows the mouse until a button goes down or up.
-    void beginMove();
 
-    // Notifications for the object: a start, a halt, a seek, and a size the control took by itself.
+    // Notifications for the object: a start, a halt, a seek, and a size the control takes by itself.
     std::function<void()> onRunning, onHalted, onPositionChanged;
     std::function<void(QSize)> onOwnSize;
     std::function<void(const tMediaReadings&)> onReadings;
-    // A left press (from the control's top-left corner); true when an active tool took it.
-    std::function<bool(QPoint)> onLeftPress;
-    // The new top-left in the parent after a move.
-    std::function<void(QPoint)> onMoved;
+    // The size of the whole control, frame included.
+    std::function<QSize()> controlSize;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -79,7 +76,9 @@ protected:
 
 private:
     void takeOwnSize(int width, int height);
+    QSize sizeOfControl() const { return controlSize ? controlSize() : size(); }
     void engineHalted();
+    void layOut();
     int barHeight() const { return m_barShown ? TPlayButtons::kHeight : 0; }
 
     TPlayButtons* m_bar;

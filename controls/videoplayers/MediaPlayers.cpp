@@ -98,6 +98,14 @@ void tlogovideo::controlChanged()
     runInGuiThread([p, state] { p->apply(state); });
 }
 
+void tlogovideo::frameChanged()
+{
+    if (!m_made)
+        return;
+    std::shared_ptr<tPlayerParams> p = m_params;
+    runInGuiThread([p] { p->followFrame(); });
+}
+
 void tlogovideo::resizeTo(int width, int height)
 {
     if (!m_made) {
@@ -180,6 +188,13 @@ tlogovideo& controlOf(tmultiobject* o)
     if (!v.params()->hasControl())
         throw eLogoException(erInitMedia, o);
     return v;
+}
+
+// Before the control is made, the frame's properties wait in its mirror.
+tFramedObject& framedOf(tmultiobject* o)
+{
+    tlogovideo& v = playerOf(o);
+    return v.made() ? controlOf(o) : v;
 }
 
 void onControl(tlogovideo& v, std::function<void(tLogoMediaPlayer&)> c)
@@ -353,6 +368,10 @@ void registerPlayerClass(tMainLogoObject& main)
     registerProperty(cls, 137, getShowButtons, setShowButtons);
     registerProperty(cls, 156, getPosition, setPosition);
     registerProperty(cls, 157, getPlayState, setPlayState);
+    registerFrameProperty<framedOf>(cls, 165, tFrameProperty::caption);
+    registerFrameProperty<framedOf>(cls, 166, tFrameProperty::titleBar);
+    registerFrameProperty<framedOf>(cls, 167, tFrameProperty::maximised);
+    registerFrameProperty<framedOf>(cls, 168, tFrameProperty::style);
     addClassCommands(*cls, kPlayerCommands);
     addClassCommands(*cls, kWidgetCommands<self>);
     registerContainerMouse(cls);

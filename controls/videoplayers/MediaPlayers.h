@@ -4,6 +4,7 @@
 // that the properties read.
 #pragma once
 
+#include "controls/frame/FrameProperties.h"
 #include "controls/videoplayers/PlayerParams.h"
 #include "core/process/ProcessState.h"
 #include "runtime/objects/MultiObject.h"
@@ -14,7 +15,7 @@
 
 namespace zembrio {
 
-class tlogovideo final : public tControlObject, public tVisibleObject {
+class tlogovideo final : public tControlObject, public tVisibleObject, public tFramedObject {
 public:
     tlogovideo();
     ~tlogovideo() override;
@@ -34,6 +35,8 @@ public:
     void BeforeDestruction() override;
     void KindCleanUp() override;
     void controlChanged() override;
+    tFrameMirror& frameMirror() override { return *m_params->frame; }
+    void frameChanged() override;
     // The size setters, and only they, mark the player as sized by hand.
     void resizeTo(int width, int height) override;
     // The width or the height alone.

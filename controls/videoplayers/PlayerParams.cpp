@@ -1,10 +1,10 @@
 #include "controls/videoplayers/PlayerParams.h"
 
-#include "controls/buttons/Buttons.h"
 #include "controls/videoplayers/LogoMediaPlayer.h"
 #include "core/names/NameTable.h"
 #include "platform/CodePage.h"
 #include "runtime/events/EventProcesses.h"
+#include "runtime/objects/MultiObject.h"
 
 #include <QApplication>
 
@@ -58,10 +58,10 @@ void tPlayerParams::fire(tWhich which)
 void tPlayerParams::refresh()
 {
     tPlayerCopy c = copy();
-    c.engine = widget && widget->engine();
-    c.media = c.engine ? widget->engine()->readings() : tMediaReadings();
-    c.barShown = widget && widget->barShown();
-    c.stopDown = !widget || widget->bar()->pressed() == TPlayButtons::prStop;
+    c.engine = player && player->engine();
+    c.media = c.engine ? player->engine()->readings() : tMediaReadings();
+    c.barShown = player && player->barShown();
+    c.stopDown = !player || player->bar()->pressed() == TPlayButtons::prStop;
     std::lock_guard lock(m_mutex);
     c.fileName = m_copy.fileName;
     m_copy = std::move(c);
@@ -69,67 +69,80 @@ void tPlayerParams::refresh()
 
 void tPlayerParams::make(QWidget* host, const tControlState& state, bool barShown)
 {
-    if (!host || !haveWidgets())
+    if (!haveWidgets())
         return;
-    widget = new tLogoMediaPlayer(host);
+    widget = new tControlFrame(host, frame);
     widget->setObjectName(QString::fromStdString(codePageToUtf8(name)));
+    player = new tLogoMediaPlayer(widget);
+    widget->setContent(player);
     m_hasControl = true;
     std::weak_ptr<tPlayerParams> self = weak_from_this();
-    // The object is alive while its record is not erased: erasing runs here first. A control that goes
-    // with its window lets go of nothing but its own media.
+    // A control that goes with its window lets go of nothing but its own media.
     QObject::connect(widget, &QObject::destroyed, [self] {
         if (auto p = self.lock())
             p->m_hasControl = false;
     });
+    // The object is alive while its record is not erased: erasing runs here first.
     auto live = [self]() -> std::shared_ptr<tPlayerParams> {
         auto p = self.lock();
         return p && !p->m_erased ? p : nullptr;
     };
-    widget->onRunning = widget->onHalted = [live] {
+    player->onRunning = player->onHalted = [live] {
         if (auto p = live()) {
             p->refresh();
             p->stateEvent.request();
         }
     };
-    widget->onPositionChanged = [live] {
+    player->onPositionChanged = [live] {
         if (auto p = live()) {
             p->refresh();
             p->positionEvent.request();
         }
     };
-    widget->onReadings = [live](const tMediaReadings&) {
+    player->onReadings = [live](const tMediaReadings&) {
         if (auto p = live())
             p->refresh();
     };
-    widget->onOwnSize = [live](QSize size) {
-        if (auto p = live())
-            p->mirror->change([&](tControlState& s) {
-                s.width = size.width();
-                s.height = size.height();
-            });
+    player->controlSize = [live] {
+        auto p = live();
+        if (!p || !p->widget)
+            return QSize();
+        const tFrameRect r = p->widget->placement().normal();
+        return QSize(r.width, r.height);
     };
-    widget->onLeftPress = [live](QPoint at) {
+    player->onOwnSize = [live](QSize size) {
+        auto p = live();
+        if (!p || !p->widget)
+            return;
+        tFrameRect r = p->widget->placement().normal();
+        r.width = size.width();
+        r.height = size.height();
+        p->widget->setNormalGeometry(r);
+        p->mirror->change([&](tControlState& s) {
+            s.width = size.width();
+            s.height = size.height();
+        });
+    };
+    // A move or a size by the user; only a new size counts as sized by hand.
+    widget->onGeometryChanged = [live](const tFrameRect& r) {
         auto p = live();
         if (!p)
-            return false;
+            return;
+        bool sized = false;
         p->mirror->change([&](tControlState& s) {
-            s.clickX = at.x();
-            s.clickY = at.y();
+            sized = s.width != r.width || s.height != r.height;
+            s.left = r.left;
+            s.top = r.top;
+            s.width = r.width;
+            s.height = r.height;
         });
-        return startToolActionFor(p->object);
+        if (sized && p->player)
+            p->player->resized = true;
     };
-    widget->onMoved = [live](QPoint to) {
-        if (auto p = live())
-            p->mirror->change([&](tControlState& s) {
-                s.left = to.x();
-                s.top = to.y();
-            });
-    };
-    widget->move(state.left, state.top);
-    widget->resize(std::max(state.width, 0), std::max(state.height, 0));
-    widget->showBar(barShown);
-    widget->setEnabled(state.enabled);
-    widget->setToolTip(QString::fromStdString(codePageToUtf8(state.hint)));
+    widget->attachRecord(object);
+    widget->followMirror();
+    apply(state);
+    player->showBar(barShown);
     widget->setVisible(false); // shown once made, by the object
     refresh();
 }
@@ -138,33 +151,39 @@ void tPlayerParams::apply(const tControlState& state)
 {
     if (!widget)
         return;
-    widget->setGeometry(state.left, state.top, std::max(state.width, 0), std::max(state.height, 0));
+    widget->setNormalGeometry({state.left, state.top, state.width, state.height});
     widget->setEnabled(state.enabled);
     widget->setToolTip(QString::fromStdString(codePageToUtf8(state.hint)));
     widget->setVisible(state.shown);
 }
 
+void tPlayerParams::followFrame()
+{
+    if (widget)
+        widget->followMirror();
+}
+
 void tPlayerParams::command(const std::function<void(tLogoMediaPlayer&)>& c)
 {
-    if (!widget)
+    if (!player)
         return;
-    c(*widget);
+    c(*player);
     refresh();
 }
 
 void tPlayerParams::startOpen(const QString& path, const std::shared_ptr<tOpening>& opening)
 {
-    if (!widget) {
+    if (!player) {
         opening->opened.signal();
         return;
     }
-    widget->closeMedia();
+    player->closeMedia();
     refresh();
     if (path.isEmpty()) {
         opening->opened.signal();
         return;
     }
-    widget->openMedia(path, [opening](bool ok) {
+    player->openMedia(path, [opening](bool ok) {
         opening->ok = ok;
         opening->opened.signal();
     });
@@ -174,9 +193,13 @@ void tPlayerParams::erase()
 {
     m_erased = true;
     m_hasControl = false;
+    // Its media goes at once, here in the GUI thread: no sound outlives its player.
+    if (player)
+        player->closeMedia();
     if (widget) {
-        // Its media goes at once, here in the GUI thread: no sound outlives its player.
-        widget->closeMedia();
+        // Nothing of the frame reaches the object any more, not even the mouse leaving it as it hides.
+        widget->detachRecord();
+        widget->onGeometryChanged = nullptr;
         widget->hide();
         widget->deleteLater();
         widget = nullptr;

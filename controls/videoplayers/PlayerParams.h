@@ -1,9 +1,12 @@
-// The on-surface record of a media player: it makes and owns the player control in the GUI thread, keeps
-// the copy of the player's state that processes read (they never touch the control), and runs the
-// player's two events, each coalesced (CoalescedEvent.h). The identities are set once, in the process that
-// makes the player, before the GUI thread sees the record.
+// The GUI side of a media player: it makes and owns the control in the GUI thread (the frame, which
+// carries the object's on-surface record, with the player in it), keeps the copy of the player's state
+// that processes read (they never touch the control), and runs the player's two events, each coalesced
+// (CoalescedEvent.h). The identities are set once, in the process that makes the player, before the GUI
+// thread sees it.
 #pragma once
 
+#include "controls/frame/ControlFrame.h"
+#include "controls/frame/FrameMirror.h"
 #include "controls/videoplayers/CoalescedEvent.h"
 #include "controls/videoplayers/MediaEngine.h"
 #include "platform/Event.h"
@@ -39,6 +42,7 @@ public:
     tmultiobject* object = nullptr;   // who the event processes run as
     tVisibleObject* mirror = nullptr; // where the control writes a size it takes by itself
     std::string name;                 // the object's name, for process names
+    const std::shared_ptr<tFrameMirror> frame = std::make_shared<tFrameMirror>();
 
     tPlayerCopy copy() const;
     void setFileName(const std::string& name);
@@ -51,9 +55,12 @@ public:
     tCoalescedEvent positionEvent{[this] { fire(kPositionEvent); }};
 
     // --- GUI thread ---
-    QPointer<tLogoMediaPlayer> widget;
+    QPointer<tControlFrame> widget;   // the control: the frame
+    QPointer<tLogoMediaPlayer> player; // its content
+    // Makes the control in the host (a window of its own when there is none).
     void make(QWidget* host, const tControlState& state, bool barShown);
     void apply(const tControlState& state);
+    void followFrame();
     void erase();
     // Runs a command on the control, if it is there, then takes a new copy of its state.
     void command(const std::function<void(tLogoMediaPlayer&)>& c);

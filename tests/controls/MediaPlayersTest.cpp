@@ -66,9 +66,13 @@ protected:
 
     std::string path(const char* name) const { return dir.filePath(QString::fromUtf8(name)).toStdString(); }
 
+    // The player in the frame of that name (the widgets have no meta-objects of their own to find them by).
     tLogoMediaPlayer* player(const char* name = "m")
     {
-        return place.widget()->findChild<tLogoMediaPlayer*>(QString::fromUtf8(name));
+        for (QWidget* child : place.widget()->findChildren<QWidget*>())
+            if (auto* p = dynamic_cast<tLogoMediaPlayer*>(child); p && p->parentWidget()->objectName() == name)
+                return p;
+        return nullptr;
     }
 
     std::string ask(const std::string& text)
@@ -315,7 +319,7 @@ TEST_F(MediaPlayersTest, ErrorsOfThePlayer)
     ask("new \"mediaplayer [name m filename clip.avi]");
     EXPECT_EQ(errorOf("m'setplaystate \"playing"), erVideoState);
     // A control gone with its window: the object stays, and says it has no control.
-    delete player();
+    delete player()->parentWidget();
     EXPECT_EQ(errorOf("print m'position"), erInitMedia);
     EXPECT_EQ(errorOf("m'pause"), erInitMedia);
     EXPECT_EQ(ask("m'playmedia print object? \"m"), "true\n") << "playmedia lets it be";
@@ -331,6 +335,35 @@ TEST_F(MediaPlayersTest, ErasingAPlayingPlayerEndsItsEvents)
     ASSERT_TRUE(settleProcesses());
     EXPECT_EQ(player(), nullptr);
     EXPECT_EQ(w.output().find("late"), std::string::npos) << w.output();
+}
+
+TEST_F(MediaPlayersTest, TheFrameOfThePlayer)
+{
+    ask("new \"mediaplayer [name m caption Clip showtitlebar true filename clip.avi]");
+    EXPECT_EQ(ask("print m'caption print m'showtitlebar print m'style print m'maximized"), "Clip\ntrue\n1\nfalse\n");
+    EXPECT_EQ(errorOf("m'setstyle 3"), erMinMax);
+    ask("m'setstyle 2 m'setmaximized true");
+    EXPECT_EQ(ask("print m'style print m'maximized"), "2\ntrue\n");
+    QWidget* frame = player()->parentWidget();
+    EXPECT_EQ(frame->size(), place.widget()->size()) << "maximised inside the page";
+    ask("m'setmaximized false");
+    EXPECT_EQ(frame->size(), QSize(kVideoWidth, kVideoHeight + kBar));
+}
+
+TEST_F(MediaPlayersTest, SizingWithTheMouseCountsAsSizedByHand)
+{
+    ask("new \"mediaplayer [name m style 2 filename clip.avi]");
+    QWidget* frame = player()->parentWidget();
+    const QPoint corner(frame->width() - 2, frame->height() - 2);
+    QTest::mousePress(frame, Qt::LeftButton, {}, corner);
+    QTest::mouseMove(frame, corner + QPoint(60, 40));
+    QTest::mouseRelease(frame, Qt::LeftButton, {}, corner + QPoint(60, 40));
+    EXPECT_EQ(ask("print m'size"), "124 134\n");
+    // A sound then keeps the width the user gave; the control's own changes of size never count.
+    ask("m'setfilename \"tone.wav");
+    EXPECT_EQ(ask("print m'size"), "124 46\n");
+    ask("new \"mediaplayer [name n filename clip.avi] n'setshowbuttons false n'setshowbuttons true n'setfilename \"tone.wav");
+    EXPECT_EQ(ask("print n'size"), "320 46\n");
 }
 
 TEST(CoalescedEvent, RunsOnceMoreWhateverWasAskedMeanwhile)
