@@ -13,6 +13,7 @@
 #include "tests/support/SettleProcesses.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -364,6 +366,43 @@ TEST_F(MediaPlayersTest, SizingWithTheMouseCountsAsSizedByHand)
     EXPECT_EQ(ask("print m'size"), "124 46\n");
     ask("new \"mediaplayer [name n filename clip.avi] n'setshowbuttons false n'setshowbuttons true n'setfilename \"tone.wav");
     EXPECT_EQ(ask("print n'size"), "320 46\n");
+}
+
+// On a display, worked with real clicks of the X server: Play and Pause on the bar, then, with the bar
+// hidden, a click on the picture. The window system's picture of the window shows the frame playing.
+TEST_F(MediaPlayersTest, OnDisplayRealClicksPlayAndPause)
+{
+    if (!std::getenv("ZEMBRIO_TEST_DISPLAY"))
+        GTEST_SKIP() << "needs a display (xvfb-run) and xdotool";
+    ask("new \"mediaplayer [name m pos [20 20] size [192 190] filename clip.avi]");
+    QWidget* window = place.widget()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto click = [&](QWidget* at, QPoint where) {
+        const QPoint global = at->mapToGlobal(where);
+        const std::string command = "xdotool mousemove " + std::to_string(global.x()) + " " +
+                                    std::to_string(global.y()) + " click 1";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    };
+    auto center = [](QWidget* w) { return w->rect().center(); };
+    auto state = [&] { return ask("print m'playstate"); };
+    TPlayButtons* bar = player()->bar();
+    click(bar->button(TPlayButtons::prPlay), center(bar->button(TPlayButtons::prPlay)));
+    EXPECT_TRUE(servedUntil([&] { return state() == "playing\n"; })) << state();
+    servedUntil([&] { return number("m'position") > 30; });
+    click(bar->button(TPlayButtons::prPause), center(bar->button(TPlayButtons::prPause)));
+    EXPECT_TRUE(servedUntil([&] { return state() == "paused\n"; })) << state();
+    QTest::qWait(300);
+    const QImage shot = window->screen()->grabWindow(window->winId()).toImage();
+    if (const char* file = std::getenv("ZEMBRIO_SCREENSHOT"))
+        shot.save(QString::fromLocal8Bit(file), "PNG");
+    const QPoint inPicture = player()->panel()->mapTo(window, center(player()->panel()));
+    EXPECT_EQ(shot.pixel(inPicture) & 0xFFFFFF, 0x0000FFu) << "a blue frame from the second half";
+    // Without the bar the picture itself plays and pauses.
+    ask("m'setshowbuttons false");
+    click(player()->panel(), center(player()->panel()));
+    EXPECT_TRUE(servedUntil([&] { return state() == "playing\n"; })) << state();
+    click(player()->panel(), center(player()->panel()));
+    EXPECT_TRUE(servedUntil([&] { return state() == "paused\n"; })) << state();
 }
 
 TEST(CoalescedEvent, RunsOnceMoreWhateverWasAskedMeanwhile)
