@@ -19,12 +19,13 @@ build-asan: deps
 
 # The thread sanitizer watches the process tests (threads under the interpreter lock), the window
 # tests whose processes draw and erase while the GUI thread paints, and the dialogs a stop closes: the
-# hand-over to the GUI thread is our own, so the sanitizer sees it even though Qt is not built for it. (It
+# hand-over to the GUI thread is our own, so the sanitizer sees it even though Qt is not built for it; the
+# media players and sound files, whose waits cross the media framework's threads, too. (It
 # cannot watch tests that start programs: its runtime fails in a multi-threaded fork.)
 build-tsan: deps
 	cmake -S . -B build-tsan $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZEMBRIO_TSAN=ON
-	cmake --build build-tsan -j $(JOBS) --target test_runtime test_graphics test_controls
+	cmake --build build-tsan -j $(JOBS) --target test_runtime test_graphics test_controls test_media
 
 # What we ship and benchmark: -O3, link-time optimisation across the whole library, profile-guided
 # optimisation, and no assertions (NDEBUG). The programs are built twice: instrumented, to run the training
@@ -55,7 +56,7 @@ demo: build
 test: build build-asan build-tsan
 	cd build && ctest --output-on-failure -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
-	cd build-tsan && TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" ctest --output-on-failure -R 'Processes|ControlFlow|GlobalLock|ShapeAnim|GrObject|SurfaceTool|ToolMode|WindowCommands|PopupMenu|MouseEvents|RuntimeEnd|Dialogs|Slider|TextBox'
+	cd build-tsan && TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" ctest --output-on-failure -R 'Processes|ControlFlow|GlobalLock|ShapeAnim|GrObject|SurfaceTool|ToolMode|WindowCommands|PopupMenu|MouseEvents|RuntimeEnd|Dialogs|Slider|TextBox|MediaPlayers|SoundFilesTest'
 
 clean:
 	rm -rf build build-asan build-tsan build-release

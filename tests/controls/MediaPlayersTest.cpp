@@ -257,6 +257,17 @@ TEST_F(MediaPlayersTest, PositionChangesAreSeeksNotTheClock)
     EXPECT_TRUE(servedUntil([&] { return w.output() == "seek\n"; })) << w.output();
 }
 
+// Code running as the player still reaches the control word: "stop" ends the handler, it does not
+// stop the video.
+TEST_F(MediaPlayersTest, StopInAHandlerIsTheControlWord)
+{
+    ask("new \"mediaplayer [name m filename clip.avi onpositionchange [print \"seek if \"true [stop] print \"after]]");
+    ask("m'playmedia m'setposition 5");
+    ASSERT_TRUE(settleProcesses());
+    EXPECT_EQ(w.output(), "seek\n");
+    EXPECT_EQ(ask("print m'playstate"), "playing\n");
+}
+
 TEST_F(MediaPlayersTest, TheBarButtonsWorkThePlayer)
 {
     ask("new \"mediaplayer [name m filename clip.avi onplaystatechange [print m'playstate]]");

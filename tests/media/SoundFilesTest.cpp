@@ -2,6 +2,7 @@
 // length, the last wave of "playwave" plays on while the process goes on, a stop ends a waiting process
 // and its sound at once, and files nothing can play are the errors of their kind.
 #include "media/sound/SoundFiles.h"
+#include "platform/AddressSanitizer.h"
 #include "runtime/Options.h"
 #include "runtime/processes/LogoProcess.h"
 #include "shell/StartupState.h"
@@ -129,8 +130,11 @@ TEST_F(SoundFilesTest, AStopEndsTheWaitingProcessAndItsSound)
     }
 }
 
-// The time-out of zembrio-run stops a project that waits for a long sound.
-TEST_F(SoundFilesTest, ATimeOutEndsASynchronousPlaywave)
+// The time-out of zembrio-run stops a project that waits for a long sound. A suite of its own: it starts
+// a program, which the thread sanitizer cannot watch.
+class SoundFilesRun : public SoundFilesTest {};
+
+TEST_F(SoundFilesRun, ATimeOutEndsASynchronousPlaywave)
 {
     {
         std::ofstream project(path("long.zbt"));
@@ -141,7 +145,12 @@ TEST_F(SoundFilesTest, ATimeOutEndsASynchronousPlaywave)
     QElapsedTimer t;
     t.start();
     const int status = std::system(command.c_str());
+#ifdef ZEMBRIO_ADDRESS_SANITIZER
+    // The sanitizer's program starts and ends slowly; the wait itself must still end at once.
+    EXPECT_LT(t.elapsed(), 2500);
+#else
     EXPECT_LT(t.elapsed(), 1500);
+#endif
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 3);
 }
