@@ -399,10 +399,10 @@ TEST_F(MediaPlayersTest, OnDisplayRealClicksPlayAndPause)
     TPlayButtons* bar = player()->bar();
     click(bar->button(TPlayButtons::prPlay), center(bar->button(TPlayButtons::prPlay)));
     EXPECT_TRUE(servedUntil([&] { return state() == "playing\n"; })) << state();
-    servedUntil([&] { return number("m'position") > 30; });
     click(bar->button(TPlayButtons::prPause), center(bar->button(TPlayButtons::prPause)));
     EXPECT_TRUE(servedUntil([&] { return state() == "paused\n"; })) << state();
-    QTest::qWait(300);
+    ask("m'setposition 40");
+    QTest::qWait(500);
     const QImage shot = window->screen()->grabWindow(window->winId()).toImage();
     if (const char* file = std::getenv("ZEMBRIO_SCREENSHOT"))
         shot.save(QString::fromLocal8Bit(file), "PNG");

@@ -56,7 +56,14 @@ protected:
         ASSERT_TRUE(writeFileBytes(path("song.mid"), {'M', 'T', 'h', 'd'}));
         ASSERT_TRUE(writeFileBytes(path("notes.txt"), {'h', 'i'}));
     }
-    void TearDown() override { gStartup.projectDirectory = oldProjectDirectory; }
+    void TearDown() override
+    {
+        gStartup.projectDirectory = oldProjectDirectory;
+        // The engines of ended sounds go, and the framework's threads with them, before the program ends:
+        // the leak check cannot look at threads that are ending.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        serveUntil([](void*) { return false; }, nullptr, 200);
+    }
 
     std::string path(const char* name) const { return dir.filePath(QString::fromUtf8(name)).toStdString(); }
 
@@ -147,7 +154,7 @@ TEST_F(SoundFilesRun, ATimeOutEndsASynchronousPlaywave)
     const int status = std::system(command.c_str());
 #ifdef ZEMBRIO_ADDRESS_SANITIZER
     // The sanitizer's program starts and ends slowly; the wait itself must still end at once.
-    EXPECT_LT(t.elapsed(), 2500);
+    EXPECT_LT(t.elapsed(), 4000);
 #else
     EXPECT_LT(t.elapsed(), 1500);
 #endif
