@@ -255,6 +255,9 @@ tlogoobject* getPosition(tmultiobject* o)
 
 void setPosition(tmultiobject* o, tlogoobject* v)
 {
+    // A saved player lists its position before it has a file to seek in.
+    if (!playerOf(o).made())
+        return;
     tlogovideo& player = controlOf(o);
     const tPlayerCopy c = player.params()->copy();
     if (c.media.hasVideo()) {
@@ -279,9 +282,11 @@ tlogoobject* getPlayState(tmultiobject* o)
     return makeWord(primaryName("param", key));
 }
 
+// A saved player lists its play state like every property; loading it back must not fail on it.
 void setPlayState(tmultiobject*, tlogoobject*)
 {
-    throw eLogoException(erVideoState);
+    if (!options().projectLoading)
+        throw eLogoException(erVideoState);
 }
 
 // --- commands ---

@@ -416,6 +416,22 @@ TEST_F(MediaPlayersTest, OnDisplayRealClicksPlayAndPause)
     EXPECT_TRUE(servedUntil([&] { return state() == "paused\n"; })) << state();
 }
 
+// The saved project lists the position and the play state too, which a load sets without effect.
+TEST_F(MediaPlayersTest, ASavedPlayerLoadsBackTheSame)
+{
+    constexpr const char* check = "print (list m'filename m'size m'showbuttons m'caption m'style m'playstate)";
+    ask("new \"mediaplayer [name m filename clip.avi caption Clip style 1 size [200 150]]");
+    const std::string before = ask(check);
+    EXPECT_EQ(before, "clip.avi [200 150] true Clip 1 stopped\n");
+    ASSERT_FALSE(w.run("save \"clipboard").error);
+    const tRunResult loaded = w.run("loadproject \"clipboard");
+    ASSERT_FALSE(loaded.error) << loaded.message;
+    ASSERT_TRUE(settleProcesses());
+    for (const std::string& report : w.reports())
+        ADD_FAILURE() << report;
+    EXPECT_EQ(ask(check), before);
+}
+
 TEST(CoalescedEvent, RunsOnceMoreWhateverWasAskedMeanwhile)
 {
     int started = 0;
