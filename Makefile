@@ -20,10 +20,11 @@ build-asan: deps
 # The thread sanitizer watches the process tests (threads under the interpreter lock), the window
 # tests whose processes draw and erase while the GUI thread paints, the dialogs a stop closes, and the
 # network objects, whose network thread starts the processes that take what arrives: the hand-over to the
-# GUI thread is our own, so the sanitizer sees it even though Qt is not built for it; and the voices of
-# music and the MIDI-file player, which share the synthesizer between threads. (It cannot watch tests
-# that start programs: its runtime fails in a multi-threaded fork. Nor the web windows' tests: the
-# browser engine's threads are not built for it; see tests/CMakeLists.txt.)
+# GUI thread is our own, so the sanitizer sees it even though Qt is not built for it; the voices of music
+# and the MIDI-file player, which share the synthesizer between threads; and the media players and sound
+# files, whose waits cross the media framework's threads. (It cannot watch tests that start programs: its
+# runtime fails in a multi-threaded fork. Nor the web windows' tests: the browser engine's threads are not
+# built for it; see tests/CMakeLists.txt.)
 build-tsan: deps
 	cmake -S . -B build-tsan $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZEMBRIO_TSAN=ON
@@ -58,7 +59,7 @@ demo: build
 test: build build-asan build-tsan
 	cd build && ctest --output-on-failure -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
-	cd build-tsan && TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" ctest --output-on-failure -R 'Processes|ControlFlow|GlobalLock|ShapeAnim|GrObject|SurfaceTool|ToolMode|WindowCommands|PopupMenu|MouseEvents|RuntimeEnd|Dialogs|Slider|TextBox|MusicPrimitives|MidiFilePlayer|NetObjects|NetHostilePeer'
+	cd build-tsan && TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" ctest --output-on-failure -R 'Processes|ControlFlow|GlobalLock|ShapeAnim|GrObject|SurfaceTool|ToolMode|WindowCommands|PopupMenu|MouseEvents|RuntimeEnd|Dialogs|Slider|TextBox|MusicPrimitives|MidiFilePlayer|NetObjects|NetHostilePeer|MediaPlayers|SoundFilesTest'
 
 clean:
 	rm -rf build build-asan build-tsan build-release

@@ -1,5 +1,6 @@
 #include "controls/sliders/Sliders.h"
 
+#include "controls/SideProperties.h"
 #include "controls/WidgetCommands.h"
 #include "controls/buttons/Buttons.h"
 #include "controls/buttons/ToolWindows.h"
@@ -390,19 +391,6 @@ void setThumbLength(tmultiobject* o, tlogoobject* v)
     sliderOf(o).changeSettings([&](tSliderSettings& s) { s.thumbLength = length; });
 }
 
-template <bool width>
-tlogoobject* getSide(tmultiobject* o)
-{
-    const tControlState s = sliderOf(o).state();
-    return makeInt(width ? s.width : s.height);
-}
-
-template <bool width>
-void setSide(tmultiobject* o, tlogoobject* v)
-{
-    sliderOf(o).setSide(width, v->AsInteger());
-}
-
 // --- commands ---
 
 tSlider& self(tArgs& a)
@@ -418,8 +406,7 @@ void registerSliderClass(tMainLogoObject& main)
     tLogoControlPrototype* cls =
         newControlClass(main, "slider", [] { return static_cast<tmultiobject*>(new tSlider()); });
     // ORDER: a saved slider lists its properties in this order.
-    registerProperty(cls, 6, getSide<true>, setSide<true>);
-    registerProperty(cls, 7, getSide<false>, setSide<false>);
+    registerSideProperties<sliderOf>(cls);
     registerProperty(cls, 30, getPart<tSlider::ptMin>, setPart<tSlider::ptMin>);
     registerProperty(cls, 31, getPart<tSlider::ptMax>, setPart<tSlider::ptMax>);
     registerProperty(cls, 32, getPart<tSlider::ptValue>, setPart<tSlider::ptValue>);

@@ -251,7 +251,7 @@ TEST_F(ObjectsTest, ResetDestroysEveryObject)
     std::vector<std::string> left;
     for (tmultiobject* o = tmultiobject::firstObject()->nextObject(); o; o = o->nextObject())
         left.push_back(o->name());
-    EXPECT_EQ(left, (std::vector<std::string>{"button", "toolbutton", "toolwindow", "slider", "textbox", "web", "window", "mainwindow",
+    EXPECT_EQ(left, (std::vector<std::string>{"button", "toolbutton", "toolwindow", "slider", "textbox", "mediaplayer", "web", "window", "mainwindow",
                                               "net", "page", "pane", "turtle"}));
     EXPECT_EQ(object("mw"), nullptr);
     EXPECT_EQ(object("a"), nullptr);

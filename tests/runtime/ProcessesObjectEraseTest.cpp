@@ -88,8 +88,8 @@ print .objects
 stopall)");
     EXPECT_EQ(r.error, std::nullopt) << r.message;
     // The built-in classes come first.
-    EXPECT_TRUE(r.output == "button toolbutton toolwindow slider textbox web window mainwindow net page pane turtle worker\n"
-                || r.output == "button toolbutton toolwindow slider textbox web window mainwindow net page pane turtle worker w5\n")
+    EXPECT_TRUE(r.output == "button toolbutton toolwindow slider textbox mediaplayer web window mainwindow net page pane turtle worker\n"
+                || r.output == "button toolbutton toolwindow slider textbox mediaplayer web window mainwindow net page pane turtle worker w5\n")
         << r.output;
     for (const std::string& report : w.reports())
         ADD_FAILURE() << report;
