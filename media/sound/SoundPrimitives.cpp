@@ -6,6 +6,7 @@
 #include "core/primitives/ListPrimitives.h"
 #include "core/process/InterpreterLock.h"
 #include "core/values/LogoValues.h"
+#include "media/music/Melody.h"
 #include "media/music/MidiFilePlayer.h"
 #include "media/sound/SoundFiles.h"
 #include "platform/GuiThread.h"
@@ -133,7 +134,17 @@ constexpr tPrimitiveEntry kSoundFiles[] = {
     {"playfile", 1, false, playFile},
 };
 
-const tPrimitiveFamily family(tCatalogueSection::musicAndSound, [](tPrimitiveRegistrar& r) { r.add(kSoundFiles); });
+// A melody's "W" token plays a wave file to its end, as a synchronous playwave does.
+void playWaveOfMelody(tProcessState& ps, const std::string& name)
+{
+    if (options().sound)
+        waitForEnd(ps, startWave(ps, name));
+}
+
+const tPrimitiveFamily family(tCatalogueSection::musicAndSound, [](tPrimitiveRegistrar& r) {
+    r.add(kSoundFiles);
+    setMelodyWavePlayer(playWaveOfMelody);
+});
 
 } // namespace
 

@@ -86,6 +86,7 @@ TEST_F(SoundFilesTest, WaitsTakeTheSoundsLength)
     EXPECT_GE(two, 280);
     EXPECT_LT(two, 3000);
     EXPECT_LT(timed("playwave []"), 500) << "an empty input ends the sound";
+    EXPECT_GE(timed("play [wshort.wav]"), 280) << "a melody's wave token plays the file to its end";
 }
 
 TEST_F(SoundFilesTest, WithoutTheSoundOptionPlaywaveDoesNothing)
