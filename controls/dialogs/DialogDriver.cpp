@@ -2,32 +2,29 @@
 
 #include "controls/UserPresence.h"
 #include "platform/CodePage.h"
+#include "platform/LockedValue.h"
 
 #include <QPointer>
 #include <QTimer>
 
 #include <cstdio>
-#include <mutex>
 
 namespace zembrio {
 
 namespace {
 
-std::mutex gDriverLock;
-tDialogDriver gDriver; // under gDriverLock
+tLockedValue<tDialogDriver> gDriver;
 
 tDialogDriver driver()
 {
-    std::lock_guard lock(gDriverLock);
-    return gDriver;
+    return gDriver.get();
 }
 
 } // namespace
 
 void setDialogDriver(tDialogDriver driver)
 {
-    std::lock_guard lock(gDriverLock);
-    gDriver = std::move(driver);
+    gDriver.set(std::move(driver));
 }
 
 bool dialogCanBeAnswered()

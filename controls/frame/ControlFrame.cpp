@@ -5,6 +5,7 @@
 #include "platform/CodePage.h"
 #include "runtime/events/EventProcesses.h"
 #include "runtime/events/GrObjectEvents.h"
+#include "runtime/objects/VisibleObjects.h"
 
 #include <QCloseEvent>
 #include <QEnterEvent>
@@ -132,6 +133,14 @@ void tControlFrame::setNormalGeometry(const tFrameRect& rect)
 {
     m_placement.setNormal(rect);
     place();
+}
+
+void tControlFrame::follow(const tControlState& state)
+{
+    setNormalGeometry({state.left, state.top, state.width, state.height});
+    setEnabled(state.enabled);
+    setToolTip(QString::fromStdString(codePageToUtf8(state.hint)));
+    setVisible(state.shown);
 }
 
 void tControlFrame::place()

@@ -20,6 +20,7 @@
 
 namespace zembrio {
 
+struct tControlState;
 class tlogoobject;
 class tLogoGrObject;
 
@@ -37,6 +38,8 @@ public:
     void followMirror();
     // The rectangle in the container when not maximised (each side clamped).
     void setNormalGeometry(const tFrameRect& rect);
+    // Place, size, enabled state, hint and visibility as the object's common properties say.
+    void follow(const tControlState& state);
     const tFramePlacement& placement() const { return m_placement; }
     // The content's rectangle inside the frame.
     QRect contentRect() const;

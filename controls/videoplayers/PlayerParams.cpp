@@ -151,10 +151,7 @@ void tPlayerParams::apply(const tControlState& state)
 {
     if (!widget)
         return;
-    widget->setNormalGeometry({state.left, state.top, state.width, state.height});
-    widget->setEnabled(state.enabled);
-    widget->setToolTip(QString::fromStdString(codePageToUtf8(state.hint)));
-    widget->setVisible(state.shown);
+    widget->follow(state);
 }
 
 void tPlayerParams::followFrame()

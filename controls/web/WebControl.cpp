@@ -110,10 +110,7 @@ void tWebControl::apply(const tControlState& state)
 {
     if (!widget)
         return;
-    widget->setNormalGeometry({state.left, state.top, state.width, state.height});
-    widget->setEnabled(state.enabled);
-    widget->setToolTip(QString::fromStdString(codePageToUtf8(state.hint)));
-    widget->setVisible(state.shown);
+    widget->follow(state);
     // Showing goes to the stored address again: a link the user followed, if the address was read since.
     if (state.shown && !m_shown)
         go();

@@ -7,26 +7,24 @@
 #include "core/primitives/ListPrimitives.h"
 #include "core/values/LogoValues.h"
 #include "graphics/surfaces/SurfaceInputs.h"
+#include "platform/LockedValue.h"
 #include "runtime/MainObj.h"
 #include "runtime/PrimitiveFamily.h"
 #include "runtime/objects/MultiObject.h"
 
 #include <QTimer>
 
-#include <mutex>
 
 
 namespace zembrio {
 
 namespace {
 
-std::mutex gDriverLock;
-tPopupMenuDriver gDriver; // under gDriverLock
+tLockedValue<tPopupMenuDriver> gDriver;
 
 tPopupMenuDriver driver()
 {
-    std::lock_guard lock(gDriverLock);
-    return gDriver;
+    return gDriver.get();
 }
 
 // GUI thread: shows the menu without waiting; answered with the command index of the item chosen, or -1.
@@ -87,8 +85,7 @@ const tPrimitiveFamily popupMenu(tCatalogueSection::popupMediaAndDiagnostics,
 
 void setPopupMenuDriver(tPopupMenuDriver driver)
 {
-    std::lock_guard lock(gDriverLock);
-    gDriver = std::move(driver);
+    gDriver.set(std::move(driver));
 }
 
 } // namespace zembrio

@@ -159,15 +159,17 @@ TEST_F(NetHostilePeerTest, AFloodWaitsInTheSocketNotInMemory)
 
 TEST_F(NetHostilePeerTest, ASilentServerLeavesUsersEmptyWithoutSpinning)
 {
-    QTcpServer silent;
-    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
-    const int silentPort = silent.serverPort();
-    silent.close();
+    std::promise<int> listening;
     std::promise<void> finished;
-    // Says hello back, then never answers again.
-    std::thread peer([silentPort, done = finished.get_future()] {
+    // Says hello back, then never answers again. It listens before the port is handed out, so no other
+    // program can take the port in between.
+    std::thread peer([&listening, done = finished.get_future()] {
         QTcpServer s;
-        s.listen(QHostAddress::LocalHost, static_cast<quint16>(silentPort));
+        if (!s.listen(QHostAddress::LocalHost, 0)) {
+            listening.set_value(0);
+            return;
+        }
+        listening.set_value(s.serverPort());
         if (!s.waitForNewConnection(5000))
             return;
         QTcpSocket* c = s.nextPendingConnection();
@@ -178,6 +180,11 @@ TEST_F(NetHostilePeerTest, ASilentServerLeavesUsersEmptyWithoutSpinning)
         c->waitForBytesWritten(1000);
         done.wait();
     });
+    const int silentPort = listening.get_future().get();
+    if (silentPort == 0) {
+        peer.join();
+        FAIL() << "no port to listen on";
+    }
     rusage before{}, after{};
     run("new \"net [name c style client server 127.0.0.1 port " + std::to_string(silentPort)
         + " nickname me]\n\nask \"c [connect]");
