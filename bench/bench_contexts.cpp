@@ -13,6 +13,7 @@
 #include <boost/context/protected_fixedsize_stack.hpp>
 
 #include <atomic>
+#include <vector>
 
 using namespace zembrio;
 
@@ -46,12 +47,20 @@ void BM_ContextHandOver(benchmark::State& state)
     const auto waiting = static_cast<int>(state.range(0));
     tContextScheduler scheduler;
     std::atomic<bool> running{true};
+    std::vector<int64_t> turns(waiting);
     for (int i = 0; i < waiting; ++i)
-        spawnWithStack(scheduler, kSmallStackKiB, [&] { runBusyContext(scheduler, running); });
+        spawnWithStack(scheduler, kSmallStackKiB, [&, i] {
+            for (; running.load(std::memory_order_relaxed); ++turns[i])
+                scheduler.yieldPoint();
+        });
     for (auto _ : state)
         scheduler.yieldPoint();
     running.store(false);
     scheduler.runUntilAlone();
+    // First come, first served: every context had a turn at each of the benchmark's steps.
+    for (int64_t t : turns)
+        if (t < static_cast<int64_t>(state.iterations()))
+            state.SkipWithError("a context missed turns");
     state.SetItemsProcessed(state.iterations() * (waiting + 1));
     state.counters["hand-over"] =
         benchmark::Counter(waiting + 1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
