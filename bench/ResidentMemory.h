@@ -2,6 +2,7 @@
 // process costs in memory.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <unistd.h>
@@ -18,6 +19,18 @@ struct tMemoryUse {
         std::ifstream("/proc/self/statm") >> sizePages >> residentPages;
         const int64_t pageKiB = sysconf(_SC_PAGESIZE) / 1024;
         return {sizePages * pageKiB, residentPages * pageKiB};
+    }
+};
+
+// The largest growth over a benchmark's rounds: a later round reuses what an earlier one gave back.
+struct tLargestGrowth {
+    tMemoryUse grown;
+
+    void since(const tMemoryUse& before)
+    {
+        const tMemoryUse now = tMemoryUse::now();
+        grown.virtualKiB = std::max(grown.virtualKiB, now.virtualKiB - before.virtualKiB);
+        grown.residentKiB = std::max(grown.residentKiB, now.residentKiB - before.residentKiB);
     }
 };
 

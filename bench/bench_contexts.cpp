@@ -4,8 +4,7 @@
 //   bench_contexts --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true
 #include "bench/AnsweringThread.h"
 #include "bench/ContextScheduler.h"
-#include "bench/ResidentMemory.h"
-#include "bench/TurtleSegmentModel.h"
+#include "bench/ProcessCounters.h"
 #include "platform/ProcessStack.h"
 
 #include <benchmark/benchmark.h>
@@ -61,9 +60,7 @@ void BM_ContextHandOver(benchmark::State& state)
     for (int64_t t : turns)
         if (t < static_cast<int64_t>(state.iterations()))
             state.SkipWithError("a context missed turns");
-    state.SetItemsProcessed(state.iterations() * (waiting + 1));
-    state.counters["hand-over"] =
-        benchmark::Counter(waiting + 1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    countHandOvers(state, waiting + 1);
 }
 BENCHMARK(BM_ContextHandOver)->ArgName("waiting")->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->UseRealTime();
 
@@ -72,7 +69,7 @@ void BM_ContextLaunchBusy(benchmark::State& state)
 {
     const auto processes = static_cast<int>(state.range(0));
     const int64_t stackKiB = state.range(1);
-    tMemoryUse grown;
+    tLargestGrowth growth;
     for (auto _ : state) {
         const tMemoryUse before = tMemoryUse::now();
         tContextScheduler scheduler;
@@ -82,16 +79,12 @@ void BM_ContextLaunchBusy(benchmark::State& state)
             scheduler.yieldPoint();
         }
         state.PauseTiming();
-        const tMemoryUse after = tMemoryUse::now();
-        grown = {after.virtualKiB - before.virtualKiB, after.residentKiB - before.residentKiB};
+        growth.since(before);
         running.store(false);
         scheduler.runUntilAlone();
         state.ResumeTiming();
     }
-    state.counters["per process"] =
-        benchmark::Counter(processes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["virtual KiB/process"] = double(grown.virtualKiB) / processes;
-    state.counters["resident KiB/process"] = double(grown.residentKiB) / processes;
+    countStarts(state, processes, growth.grown);
 }
 BENCHMARK(BM_ContextLaunchBusy)
     ->ArgNames({"processes", "stack_KiB"})
@@ -137,8 +130,7 @@ void BM_ContextTurtleSegments(benchmark::State& state)
             });
         scheduler.runUntilAlone();
     }
-    state.counters["segment"] = benchmark::Counter(
-        kTurtleSegments, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    countSegments(state);
 }
 BENCHMARK(BM_ContextTurtleSegments)->ArgName("turtles")->Arg(1)->Arg(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 

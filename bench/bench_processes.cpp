@@ -2,8 +2,7 @@
 // threads wait their turn, the launch of busy processes, a blocking wait, and turtles drawing in processes
 // of their own. bench_contexts.cpp measures the same with processes as user-space contexts.
 #include "bench/AnsweringThread.h"
-#include "bench/ResidentMemory.h"
-#include "bench/TurtleSegmentModel.h"
+#include "bench/ProcessCounters.h"
 #include "core/process/InterpreterLock.h"
 #include "core/process/ProcessState.h"
 #include "core/process/YieldPoint.h"
@@ -66,9 +65,7 @@ void BM_HandOver(benchmark::State& state)
     globalLock().leave();
     for (auto& t : others)
         t.join();
-    state.SetItemsProcessed(state.iterations() * (waiting + 1));
-    state.counters["hand-over"] =
-        benchmark::Counter(waiting + 1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    countHandOvers(state, waiting + 1);
 }
 BENCHMARK(BM_HandOver)->ArgName("waiting")->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->UseRealTime();
 
@@ -113,9 +110,7 @@ void BM_WakeRing(benchmark::State& state)
     awaitTurn(0);
     for (auto& t : others)
         t.join();
-    state.SetItemsProcessed(state.iterations() * threads);
-    state.counters["hand-over"] =
-        benchmark::Counter(threads, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    countHandOvers(state, threads);
 }
 BENCHMARK(BM_WakeRing)->ArgName("threads")->Arg(2)->Arg(11)->Arg(101)->Arg(1001)->UseRealTime();
 
@@ -127,7 +122,7 @@ void BM_LaunchBusy(benchmark::State& state)
 {
     installGlobalLock();
     const auto processes = static_cast<int>(state.range(0));
-    tMemoryUse grown;
+    tLargestGrowth growth;
     for (auto _ : state) {
         const tMemoryUse before = tMemoryUse::now();
         std::atomic<bool> running{true};
@@ -139,18 +134,14 @@ void BM_LaunchBusy(benchmark::State& state)
             yieldPoint(ps);
         }
         state.PauseTiming();
-        const tMemoryUse after = tMemoryUse::now();
-        grown = {after.virtualKiB - before.virtualKiB, after.residentKiB - before.residentKiB};
+        growth.since(before);
         running.store(false);
         globalLock().leave();
         for (tThreadHandle t : threads)
             joinThread(t);
         state.ResumeTiming();
     }
-    state.counters["per process"] =
-        benchmark::Counter(processes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["virtual KiB/process"] = double(grown.virtualKiB) / processes;
-    state.counters["resident KiB/process"] = double(grown.residentKiB) / processes;
+    countStarts(state, processes, growth.grown);
 }
 BENCHMARK(BM_LaunchBusy)->ArgName("processes")->Arg(10)->Arg(1000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -207,8 +198,7 @@ void BM_TurtleSegments(benchmark::State& state)
         for (auto& p : processes)
             p.join();
     }
-    state.counters["segment"] = benchmark::Counter(
-        kTurtleSegments, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    countSegments(state);
 }
 BENCHMARK(BM_TurtleSegments)->ArgName("turtles")->Arg(1)->Arg(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 
