@@ -8,6 +8,7 @@
 #include "platform/WaitWord.h"
 
 #include <boost/context/fiber.hpp>
+#include <cxxabi.h>
 
 #include <atomic>
 #include <cassert>
@@ -33,6 +34,12 @@ public:
         tContext* m_next = nullptr;    // in the ready queue or the hand-off from other threads
         std::atomic<uint32_t> m_park{kRunning};
         bool m_finished = false;
+        // The C++ runtime keeps the exceptions being handled, and the count of those in flight, per
+        // thread; a context may be switched out inside a handler or while unwinding, so each keeps its own.
+        struct tExceptions {
+            void* caught = nullptr;
+            unsigned int uncaught = 0;
+        } m_exceptions;
     };
 
     // The calling thread becomes the scheduler's thread, and its own stack the first context.
@@ -57,10 +64,7 @@ public:
                 context.m_finished = true;
                 if (--m_live == 0 && m_homeWaitsForAll)
                     append(m_home);
-                tContext& next = awaitReady();
-                m_current = &next;
-                m_from = &context;
-                return std::move(next.m_fiber);
+                return std::move(enter(awaitReady()).m_fiber);
             });
         ++m_live;
         append(context);
@@ -185,12 +189,17 @@ private:
         return takeFirst();
     }
 
-    void switchTo(tContext& next)
+    // Makes next the current context, with its exceptions; the caller switches to it.
+    tContext& enter(tContext& next)
     {
-        m_from = m_current;
-        m_current = &next;
-        arrived(std::move(next.m_fiber).resume());
+        auto& exceptions = *reinterpret_cast<tContext::tExceptions*>(abi::__cxa_get_globals());
+        m_current->m_exceptions = exceptions;
+        exceptions = next.m_exceptions;
+        m_from = std::exchange(m_current, &next);
+        return next;
     }
+
+    void switchTo(tContext& next) { arrived(std::move(enter(next).m_fiber).resume()); }
 
     // Back in a context: the one that switched here is suspended in from.
     void arrived(boost::context::fiber&& from) { m_from->m_fiber = std::move(from); }
