@@ -24,18 +24,14 @@ namespace zembrio {
 class tContextScheduler {
 public:
     class tContext {
-    public:
-        bool finished() const { return m_finished; }
-
-    private:
         friend class tContextScheduler;
         enum : uint32_t { kRunning, kParked, kWoken };
         boost::context::fiber m_fiber; // the suspended context; empty while it runs
         tContext* m_next = nullptr;    // in the ready queue or the hand-off from other threads
         std::atomic<uint32_t> m_park{kRunning};
-        bool m_finished = false;
         // The C++ runtime keeps the exceptions being handled, and the count of those in flight, per
-        // thread; a context may be switched out inside a handler or while unwinding, so each keeps its own.
+        // thread (the first two words of the ABI's per-thread record); a context may be switched out
+        // inside a handler or while unwinding, so each keeps its own.
         struct tExceptions {
             void* caught = nullptr;
             unsigned int uncaught = 0;
@@ -52,27 +48,24 @@ public:
     // Makes a context of fn on a stack from the allocator; it runs first when its turn comes, after
     // every context ready before it. Scheduler's thread.
     template <class tStackAllocator>
-    tContext& spawn(tStackAllocator&& stacks, std::function<void()> fn)
+    void spawn(tStackAllocator&& stacks, std::function<void()> fn)
     {
         tContext& context = *m_contexts.emplace_back(std::make_unique<tContext>());
         context.m_fiber = boost::context::fiber(
             std::allocator_arg, std::forward<tStackAllocator>(stacks),
-            [this, &context, fn = std::move(fn)](boost::context::fiber&& from) mutable {
+            [this, fn = std::move(fn)](boost::context::fiber&& from) mutable {
                 arrived(std::move(from));
                 fn();
                 fn = nullptr;
-                context.m_finished = true;
                 if (--m_live == 0 && m_homeWaitsForAll)
                     append(m_home);
                 return std::move(enter(awaitReady()).m_fiber);
             });
         ++m_live;
         append(context);
-        return context;
     }
 
     tContext& current() { return *m_current; }
-    size_t live() const { return m_live; }
 
     // The yield point: two loads while nobody else is ready.
     void yieldPoint()
