@@ -1,13 +1,20 @@
-// The interpreter lock's costs: a yield point when nobody waits, and a hand-over while 1 to 1,000 other
-// threads wait their turn.
+// The interpreter lock's costs: a yield point when nobody waits, a hand-over while 1 to 1,000 other
+// threads wait their turn, the launch of busy processes, a blocking wait, and turtles drawing in processes
+// of their own. bench_contexts.cpp measures the same with processes as user-space contexts.
+#include "bench/AnsweringThread.h"
+#include "bench/ProcessCounters.h"
+#include "core/process/InterpreterLock.h"
 #include "core/process/ProcessState.h"
 #include "core/process/YieldPoint.h"
+#include "platform/Event.h"
+#include "platform/ProcessStack.h"
 #include "platform/WaitWord.h"
 #include "runtime/processes/GlobalLock.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -26,6 +33,16 @@ void BM_YieldPointAlone(benchmark::State& state)
 }
 BENCHMARK(BM_YieldPointAlone);
 
+// A busy "forever" process: it yields at every step.
+void runBusyProcess(const std::atomic<bool>& running)
+{
+    tProcessState ps;
+    globalLock().enter();
+    while (running.load(std::memory_order_relaxed))
+        yieldPoint(ps);
+    globalLock().leave();
+}
+
 // Every thread yields at every step, like busy "forever" processes, so every step is a hand-over to the
 // longest waiter. One iteration is one round: the benchmark's thread and each waiting thread once. The
 // hand-over counter is the time of one hand-over; "items" are hand-overs.
@@ -37,13 +54,7 @@ void BM_HandOver(benchmark::State& state)
     std::vector<std::thread> others;
     globalLock().enter();
     for (int i = 0; i < waiting; ++i)
-        others.emplace_back([&] {
-            tProcessState ps;
-            globalLock().enter();
-            while (running.load(std::memory_order_relaxed))
-                yieldPoint(ps);
-            globalLock().leave();
-        });
+        others.emplace_back(runBusyProcess, std::cref(running));
     // Every other thread queued before the clock starts.
     while (gLockWaiters.load() < waiting)
         std::this_thread::yield();
@@ -54,9 +65,7 @@ void BM_HandOver(benchmark::State& state)
     globalLock().leave();
     for (auto& t : others)
         t.join();
-    state.SetItemsProcessed(state.iterations() * (waiting + 1));
-    state.counters["hand-over"] =
-        benchmark::Counter(waiting + 1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    countHandOvers(state, waiting + 1);
 }
 BENCHMARK(BM_HandOver)->ArgName("waiting")->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->UseRealTime();
 
@@ -101,10 +110,96 @@ void BM_WakeRing(benchmark::State& state)
     awaitTurn(0);
     for (auto& t : others)
         t.join();
-    state.SetItemsProcessed(state.iterations() * threads);
-    state.counters["hand-over"] =
-        benchmark::Counter(threads, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    countHandOvers(state, threads);
 }
 BENCHMARK(BM_WakeRing)->ArgName("threads")->Arg(2)->Arg(11)->Arg(101)->Arg(1001)->UseRealTime();
+
+// "repeat N [forever [make "x 1]]": the main process starts a busy process at each step, and each step is
+// a yield point that lets every process started so far take a turn first (N²/2 hand-overs). The threads
+// get the stack the runtime gives processes. The counters: time, address space and resident memory per
+// process; stopping them is not timed.
+void BM_LaunchBusy(benchmark::State& state)
+{
+    installGlobalLock();
+    const auto processes = static_cast<int>(state.range(0));
+    tLargestGrowth growth;
+    for (auto _ : state) {
+        const tMemoryUse before = tMemoryUse::now();
+        std::atomic<bool> running{true};
+        std::vector<tThreadHandle> threads;
+        tProcessState ps;
+        globalLock().enter();
+        for (int i = 0; i < processes; ++i) {
+            threads.push_back(startProcessThread([&running] { runBusyProcess(running); }));
+            yieldPoint(ps);
+        }
+        state.PauseTiming();
+        growth.since(before);
+        running.store(false);
+        globalLock().leave();
+        for (tThreadHandle t : threads)
+            joinThread(t);
+        state.ResumeTiming();
+    }
+    countStarts(state, processes, growth.grown);
+}
+BENCHMARK(BM_LaunchBusy)->ArgName("processes")->Arg(10)->Arg(1000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A blocking wait ("wait", a key, a dialog's answer): the process asks another thread (the GUI thread, a
+// timer) for something and waits for it with the lock released, while 0 or 10 busy processes run. One
+// iteration is one wait, from the question to the process's next step.
+void BM_BlockingWait(benchmark::State& state)
+{
+    installGlobalLock();
+    const auto busy = static_cast<int>(state.range(0));
+    tEvent answered(tEvent::tReset::automatic, false);
+    tAnsweringThread gui([&answered] { answered.signal(); });
+    std::atomic<bool> running{true};
+    std::vector<std::thread> others;
+    tProcessState ps;
+    globalLock().enter();
+    for (int i = 0; i < busy; ++i)
+        others.emplace_back(runBusyProcess, std::cref(running));
+    while (gLockWaiters.load() < busy)
+        std::this_thread::yield();
+    for (auto _ : state) {
+        gui.ask();
+        tLockReleased released(ps);
+        answered.wait();
+    }
+    running.store(false);
+    globalLock().leave();
+    for (auto& t : others)
+        t.join();
+}
+BENCHMARK(BM_BlockingWait)->ArgName("busy")->Arg(0)->Arg(10)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// bench/turtles without the interpreter: 20,000 segments drawn by one turtle, or by ten turtles in a
+// process each, with a yield point before every segment as "repeat" makes. The counter is the time of one
+// segment.
+void BM_TurtleSegments(benchmark::State& state)
+{
+    installGlobalLock();
+    const auto turtles = static_cast<int>(state.range(0));
+    tModelCanvas canvas;
+    for (auto _ : state) {
+        std::vector<std::thread> processes;
+        for (int i = 0; i < turtles; ++i)
+            processes.emplace_back([&canvas, i, turtles] {
+                tProcessState ps;
+                tModelTurtle turtle(36.0 * i);
+                globalLock().enter();
+                for (int s = 0; s < kTurtleSegments / turtles; ++s) {
+                    yieldPoint(ps);
+                    turtle.drawSegment(canvas);
+                }
+                globalLock().leave();
+            });
+        for (auto& p : processes)
+            p.join();
+    }
+    countSegments(state);
+}
+BENCHMARK(BM_TurtleSegments)->ArgName("turtles")->Arg(1)->Arg(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
