@@ -85,6 +85,9 @@ public:
         (void)code;
         return nullptr;
     }
+    // The table a definition goes into, nullptr where none may (values); an object makes its own with the
+    // first definition.
+    virtual tLogoTab* DefinitionTable() { return methodTable; }
     // Whether writing this object's name alone as an instruction runs its default action.
     virtual bool AnswersDefaultAction() { return false; }
 

@@ -156,12 +156,9 @@ std::vector<tmultiobject*> tObjectSet::items() const
 
 // --- tmultiobject ---
 
-tmultiobject::tmultiobject() : m_methods(this), m_variables(this), m_events(this)
+tmultiobject::tmultiobject() : m_variables(this)
 {
-    m_methods.setCompact();
     m_variables.setCompact();
-    m_events.setCompact();
-    methodTable = &m_methods;
     // A new object may take the place of an erased one: what call sites kept for that one is gone.
     raiseLookupVersion();
     ownChainsOnly();
@@ -172,10 +169,47 @@ tmultiobject::~tmultiobject()
 {
     detach();
     // Descriptors of the tables may hold references to other objects: they go now, under the lock.
-    m_methods.Clear();
+    if (m_methods)
+        m_methods->Clear();
     m_variables.Clear();
-    m_events.Clear();
+    if (m_events)
+        m_events->Clear();
     methodTable = nullptr;
+}
+
+template <class T>
+T& tmultiobject::madeTable(std::unique_ptr<T>& table)
+{
+    if (!table) {
+        table = std::make_unique<T>(this);
+        table->setCompact();
+        rebuildChains();
+    }
+    return *table;
+}
+
+tLogoTab& tmultiobject::ownMethods()
+{
+    tLogoTab& methods = madeTable(m_methods);
+    methodTable = &methods;
+    return methods;
+}
+
+tLogoEventTab& tmultiobject::ownEvents()
+{
+    return madeTable(m_events);
+}
+
+void tmultiobject::forEachOwnMethod(const std::function<void(tTabDesc*)>& callback) const
+{
+    if (m_methods)
+        m_methods->ForEachInOrder(callback);
+}
+
+void tmultiobject::forEachOwnEvent(const std::function<void(tTabDesc*)>& callback) const
+{
+    if (m_events)
+        m_events->ForEachInOrder(callback);
 }
 
 void tmultiobject::FreeValue()
@@ -380,12 +414,12 @@ void tmultiobject::computeChains()
         sources.push_back({&m_parents[i]->m_chains, true, true});
     if (m_container)
         sources.push_back({&static_cast<const tmultiobject*>(m_container)->m_chains, false, false});
-    m_chains.build(this, {&m_variables, &m_methods, &m_events, &m_methods}, sources);
+    m_chains.build(this, {&m_variables, m_methods.get(), m_events.get(), m_methods.get()}, sources);
 }
 
 void tmultiobject::ownChainsOnly()
 {
-    m_chains.build(this, {&m_variables, &m_methods, &m_events, &m_methods}, {});
+    m_chains.build(this, {&m_variables, m_methods.get(), m_events.get(), m_methods.get()}, {});
 }
 
 void tmultiobject::rebuildRecursive()
@@ -454,13 +488,15 @@ tTabDesc* tmultiobject::LookupUsual(tLogoTab*& context, uint32_t code)
 
 bool tmultiobject::FindEntry(uint32_t code, tTabDesc*& descriptor)
 {
-    descriptor = m_methods.Lookup(code);
+    descriptor = ownMethod(code);
     return descriptor != nullptr;
 }
 
 void tmultiobject::RemoveOwnEntry(uint32_t code)
 {
-    m_methods.Remove(code);
+    if (!m_methods)
+        throw eLogoException::withCulpritCode(erDoNotKnowHowTo, code);
+    m_methods->Remove(code);
 }
 
 tLogoVarDesc* tmultiobject::lookupVariable(tNameCode code) const

@@ -15,6 +15,7 @@
 #include "runtime/objects/LookupChains.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -119,9 +120,18 @@ public:
     std::vector<tNameCode> paramsToMove;  // properties a new instance takes from its creation list
 
     // --- tables ---
-    tLogoTab& ownMethods() { return m_methods; }
+    // The method and event tables are made with their first entry (most instances have neither): these
+    // make a missing one, so use them to add; readers take the ...IfAny forms, nullptr when none.
+    tLogoTab& ownMethods();
+    tLogoTab* ownMethodsIfAny() const { return m_methods.get(); }
     tLogoVarTab& ownVariables() { return m_variables; }
-    tLogoEventTab& ownEvents() { return m_events; }
+    tLogoEventTab& ownEvents();
+    tLogoEventTab* ownEventsIfAny() const { return m_events.get(); }
+    tTabDesc* ownMethod(tNameCode code) const { return m_methods ? m_methods->Lookup(code) : nullptr; }
+    tTabDesc* ownEvent(tNameCode code) const { return m_events ? m_events->Lookup(code) : nullptr; }
+    // In insertion order; nothing when the table was never made.
+    void forEachOwnMethod(const std::function<void(tTabDesc*)>& callback) const;
+    void forEachOwnEvent(const std::function<void(tTabDesc*)>& callback) const;
     const tLookupChains& chains() const { return m_chains; }
     const std::vector<tmultiobject*>& ancestors() const { return m_chains.ancestors(); }
 
@@ -163,6 +173,7 @@ public:
     // names, "#n"); nullptr when the name does not resolve. Special names whose object is missing raise
     // their own errors.
     tlogoobject* ObjectNamed(uint32_t code) override;
+    tLogoTab* DefinitionTable() override { return &ownMethods(); }
 
     // --- hooks of the kinds ---
     // Containers answer with their objects table.
@@ -216,6 +227,9 @@ private:
     void linkContainer(tcontainerobject* container);
     void computeChains();
     void ownChainsOnly();
+    // A table made for a first entry joins the chains of this object and of those that inherit from it.
+    template <class T>
+    T& madeTable(std::unique_ptr<T>& table);
     void rebuildRecursive();
     void addDependent(tmultiobject* d);
     void removeDependent(tmultiobject* d);
@@ -231,9 +245,9 @@ private:
     std::unique_ptr<tObjectSet> m_dependents;
     tcontainerobject* m_container = nullptr;
     tLookupChains m_chains;
-    tLogoTab m_methods;
+    std::unique_ptr<tLogoTab> m_methods;
     tLogoVarTab m_variables;
-    tLogoEventTab m_events;
+    std::unique_ptr<tLogoEventTab> m_events;
     tmultiobject* m_prevObject = nullptr;
     tmultiobject* m_nextObject = nullptr;
     uint64_t m_creationNumber = 0;

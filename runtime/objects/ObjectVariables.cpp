@@ -50,7 +50,7 @@ const tVariableName& variableName(tNameCode code)
 bool heldByFirstParentLine(tmultiobject* object, tTabDesc* d)
 {
     for (tmultiobject* p = object->firstParent(); p; p = p->firstParent())
-        if (p->ownMethods().Lookup(d->code) == d)
+        if (p->ownMethod(d->code) == d)
             return true;
     return false;
 }
@@ -93,10 +93,10 @@ void haveVariable(tmultiobject* object, tNameCode code, tlogoobject* value, bool
         throw eLogoException(erWrongVarName, NameOf(code)); // the variable stays: the object model relies on some
     if (!name.numeric) {
         const tNameCode setter = name.setter;
-        tLogoTab& methods = object->ownMethods();
         // An object that inherits the very same pair from its class line (an instance of a class with the
         // variable) needs no copy of its own: they read and write the variable of whoever runs them.
-        if (!methods.Lookup(code) && !methods.Lookup(setter) && !inheritsLastingAccessors(object, code, setter)) {
+        if (!object->ownMethod(code) && !object->ownMethod(setter) && !inheritsLastingAccessors(object, code, setter)) {
+            tLogoTab& methods = object->ownMethods();
             methods.Add(new tGetFunc(code, code));
             methods.Add(new tSetFunc(setter, code));
         }
