@@ -229,6 +229,15 @@ void tmultiobject::PrintForm(bool inList, std::string& out)
     out += m_name;
 }
 
+tNameCode tmultiobject::nameCode() const
+{
+    if (!m_nameCode || m_nameGeneration != NameGeneration()) {
+        m_nameCode = Intern(m_name);
+        m_nameGeneration = NameGeneration();
+    }
+    return m_nameCode;
+}
+
 std::string tmultiobject::fullPath() const
 {
     std::vector<const tmultiobject*> line;
@@ -573,7 +582,7 @@ tcontainerobject* tcontainerobject::AcceptChild(tmultiobject* cls)
 
 void tcontainerobject::registerChild(tmultiobject* object)
 {
-    m_objects.Add(new tlogoobjectdesc(Intern(object->name()), object));
+    m_objects.Add(new tlogoobjectdesc(object->nameCode(), object));
     m_children.add(object);
 }
 
@@ -586,23 +595,24 @@ void tcontainerobject::unregisterChild(tmultiobject* object)
         --digits;
     if (digits < name.size() && name.size() - digits < 19) {
         // Its number is free again: searches for that prefix start no later than there.
-        auto hint = m_freeFrom.find(Intern(name.substr(0, digits)));
+        auto hint = m_freeFrom.find(prefixCode(std::string_view(name).substr(0, digits)));
         const uint64_t number = std::stoull(name.substr(digits));
         if (hint != m_freeFrom.end() && number < hint->second)
             hint->second = number;
     }
-    const tNameCode code = Intern(name);
+    const tNameCode code = object->nameCode();
     if (m_objects.ObjectAt(code) == object)
         m_objects.Remove(code); // may free the object
 }
 
 std::string tcontainerobject::freeName(const std::string& prefix, uint64_t from)
 {
-    uint64_t& hint = m_freeFrom.try_emplace(Intern(prefix), 1).first->second;
+    uint64_t& hint = m_freeFrom.try_emplace(prefixCode(prefix), 1).first->second;
     const bool fromHint = from <= hint;
     for (uint64_t n = std::max(from, hint);; ++n) {
         std::string name = prefix + std::to_string(n);
-        if (!m_objects.ObjectAt(Intern(name))) {
+        const tNameCode code = FindCode(name); // a name never interned names no object
+        if (!code || !m_objects.ObjectAt(code)) {
             if (fromHint)
                 hint = n; // every number below is taken
             return name;
@@ -610,12 +620,23 @@ std::string tcontainerobject::freeName(const std::string& prefix, uint64_t from)
     }
 }
 
+tNameCode tcontainerobject::prefixCode(std::string_view prefix)
+{
+    if (prefix != m_lastPrefix || m_lastPrefixGeneration != NameGeneration()) {
+        m_lastPrefix = prefix;
+        m_lastPrefixCode = Intern(prefix);
+        m_lastPrefixGeneration = NameGeneration();
+    }
+    return m_lastPrefixCode;
+}
+
 bool tcontainerobject::acceptsName(const std::string& name) const
 {
     if (!validObjectName(name))
         return false;
     // An object named like a primitive would hide it behind the object's default action.
-    tTabDesc* d = lookupInChain(Intern(name));
+    const tNameCode code = FindCode(name); // a name never interned names no primitive
+    tTabDesc* d = code ? lookupInChain(code) : nullptr;
     tProcDesc* p = d ? d->AsProc() : nullptr;
     return !p || p->userProcedure;
 }

@@ -102,7 +102,13 @@ public:
 
     // --- identity and place ---
     const std::string& name() const { return m_name; }
-    void setName(std::string name) { m_name = std::move(name); }
+    void setName(std::string name)
+    {
+        m_name = std::move(name);
+        m_nameCode = 0;
+    }
+    // The name's code, interned once per name and language: registering and erasing need it.
+    tNameCode nameCode() const;
     // The path of owners from the main object inward, joined by "'".
     std::string fullPath() const;
     bool NameForErrors(std::string& out) override;
@@ -221,6 +227,8 @@ protected:
     std::string m_name;
 
 private:
+    mutable tNameCode m_nameCode = 0; // 0: not interned yet
+    mutable uint32_t m_nameGeneration = 0;
     void linkGlobal();
     void unlinkGlobal();
     void linkBaseParent(tmultiobject* parent);
@@ -291,10 +299,16 @@ public:
     std::string freeName(const std::string& prefix, uint64_t from);
 
 private:
+    // The prefix's code: the objects of one class are made and erased one after another, under one prefix.
+    tNameCode prefixCode(std::string_view prefix);
+
     tLogoObjectsTab m_objects;
     tObjectSet m_children; // not counted: the objects table holds them
     // Per name prefix (by code): every number below it names an object here, so a search starts there.
     std::unordered_map<tNameCode, uint64_t> m_freeFrom;
+    std::string m_lastPrefix;
+    tNameCode m_lastPrefixCode = 0;
+    uint32_t m_lastPrefixGeneration = 0;
 };
 
 // The object model's view of a process: the current object as a tmultiobject, or nullptr.
