@@ -114,46 +114,6 @@ tmultiobject* tLogoObjectsTab::ObjectAt(tNameCode code) const
     return d ? d->object() : nullptr;
 }
 
-// --- tObjectSet ---
-
-void tObjectSet::add(tmultiobject* o)
-{
-    if (m_index.emplace(o, m_items.size()).second)
-        m_items.push_back(o);
-}
-
-void tObjectSet::remove(tmultiobject* o)
-{
-    auto it = m_index.find(o);
-    if (it == m_index.end())
-        return;
-    m_items[it->second] = nullptr;
-    m_index.erase(it);
-    if (++m_holes > 16 && m_holes * 2 > m_items.size()) {
-        std::erase(m_items, nullptr);
-        for (size_t i = 0; i < m_items.size(); ++i)
-            m_index[m_items[i]] = i;
-        m_holes = 0;
-    }
-}
-
-void tObjectSet::clear()
-{
-    m_items.clear();
-    m_index.clear();
-    m_holes = 0;
-}
-
-std::vector<tmultiobject*> tObjectSet::items() const
-{
-    std::vector<tmultiobject*> out;
-    out.reserve(m_index.size());
-    for (tmultiobject* o : m_items)
-        if (o)
-            out.push_back(o);
-    return out;
-}
-
 // --- tmultiobject ---
 
 tmultiobject::tmultiobject() : m_variables(this)

@@ -13,6 +13,7 @@
 #include "core/process/ProcessState.h"
 #include "core/values/LogoObject.h"
 #include "runtime/objects/LookupChains.h"
+#include "runtime/objects/ObjectSet.h"
 
 #include <cstdint>
 #include <functional>
@@ -69,24 +70,6 @@ public:
     explicit tLogoObjectsTab(tlogoobject* owner) : tLogoTab(owner) {}
     void NotFoundOnRemove(tNameCode code) override; // erNoObject
     tmultiobject* ObjectAt(tNameCode code) const;
-};
-
-// Objects in the order they were added, with adding, removing and membership in constant time: a class
-// may have a hundred thousand instances that come and go.
-class tObjectSet {
-public:
-    bool contains(tmultiobject* o) const { return m_index.count(o) != 0; }
-    void add(tmultiobject* o);
-    void remove(tmultiobject* o);
-    void clear();
-    bool empty() const { return m_index.empty(); }
-    size_t size() const { return m_index.size(); }
-    std::vector<tmultiobject*> items() const; // in order
-
-private:
-    std::vector<tmultiobject*> m_items; // removed ones leave nullptr until the next compaction
-    std::unordered_map<tmultiobject*, size_t> m_index;
-    size_t m_holes = 0;
 };
 
 // Makes an empty object of one C++ class: what instances and classes made from an object are built of.
