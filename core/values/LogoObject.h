@@ -22,6 +22,7 @@ public:
     int32_t refCount = 0;
     uint8_t pooled = 0; // belongs to a value pool and goes back to it instead of being freed
     tValueClass valueClass = tValueClass::other; // set by the plain values' constructors
+    bool objectModel = false; // an object of the language (tmultiobject): found without a dynamic_cast
 
     TheapObject() = default;
     TheapObject(const TheapObject&) = delete;

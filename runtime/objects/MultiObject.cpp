@@ -119,6 +119,7 @@ tmultiobject* tLogoObjectsTab::ObjectAt(tNameCode code) const
 tmultiobject::tmultiobject() : m_variables(this)
 {
     m_variables.setCompact();
+    objectModel = true;
     // A new object may take the place of an erased one: what call sites kept for that one is gone.
     raiseLookupVersion();
     ownChainsOnly();

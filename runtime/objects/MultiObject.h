@@ -294,10 +294,16 @@ private:
     uint32_t m_lastPrefixGeneration = 0;
 };
 
+// The value as an object of the language, or nullptr.
+inline tmultiobject* asMultiObject(tlogoobject* value)
+{
+    return value && value->objectModel ? static_cast<tmultiobject*>(value) : nullptr;
+}
+
 // The object model's view of a process: the current object as a tmultiobject, or nullptr.
 inline tmultiobject* currentMultiObject(tProcessState& ps)
 {
-    return dynamic_cast<tmultiobject*>(ps.currentObject);
+    return asMultiObject(ps.currentObject);
 }
 
 // Runs with the object as current object inside an ask frame (the who list is kept unless clearWho);

@@ -34,7 +34,8 @@ public:
 private:
     void run(tProcessState& ps, int32_t n, bool valueWanted)
     {
-        auto* container = table ? dynamic_cast<tcontainerobject*>(table->owner()) : nullptr;
+        tmultiobject* owner = table ? asMultiObject(table->owner()) : nullptr;
+        tcontainerobject* container = owner ? owner->asContainer() : nullptr;
         if (!container)
             container = mainObject();
         tArgs args(ps, n);
