@@ -5,6 +5,8 @@
 #include "core/values/NumberText.h"
 #include "runtime/objects/MultiObject.h"
 
+#include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 
 namespace zembrio {
@@ -44,6 +46,16 @@ const tVariableName& variableName(tNameCode code)
     return it->second;
 }
 
+// The descriptor as an accessor of that kind, or nullptr. The accessors are final: comparing the exact
+// type answers as a dynamic_cast would, for a fraction of its price, twice for each variable an instance
+// gets from its class.
+template <class TAccessor>
+TAccessor* asAccessor(tTabDesc* d)
+{
+    static_assert(std::is_final_v<TAccessor>);
+    return d && typeid(*d) == typeid(TAccessor) ? static_cast<TAccessor*>(d) : nullptr;
+}
+
 // Whether the descriptor is in the own method table of an object on the object's first-parent line (its
 // class, the class's class ...): those stay as long as the object does (a class with instances cannot be
 // erased, and a first parent cannot be removed), unlike behaviours and containers.
@@ -60,8 +72,8 @@ bool heldByFirstParentLine(tmultiobject* object, tTabDesc* d)
 // the object needs a pair of its own then.
 bool inheritsLastingAccessors(tmultiobject* object, tNameCode getter, tNameCode setter)
 {
-    auto* get = dynamic_cast<tGetFunc*>(object->lookupInChain(getter));
-    auto* set = dynamic_cast<tSetFunc*>(object->lookupInChain(setter));
+    auto* get = asAccessor<tGetFunc>(object->lookupInChain(getter));
+    auto* set = asAccessor<tSetFunc>(object->lookupInChain(setter));
     return get && set && get->variable == getter && set->variable == getter && heldByFirstParentLine(object, get)
            && heldByFirstParentLine(object, set);
 }
