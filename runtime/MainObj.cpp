@@ -77,9 +77,17 @@ struct tClassPrint {
     bool propertyWritten = false;
 };
 
-void printEntries(tLogoTab& table, std::vector<tEntryPrint>& out)
+// A table not made yet has no entries and no changes.
+uint64_t changesOf(const tLogoTab* table)
 {
-    table.ForEachInOrder([&](tTabDesc* d) {
+    return table ? table->changes() : 0;
+}
+
+void printEntries(tLogoTab* table, std::vector<tEntryPrint>& out)
+{
+    if (!table)
+        return;
+    table->ForEachInOrder([&](tTabDesc* d) {
         tEntryPrint e{d, d->flags, d->programDefined, tEntryPrint::procedure, nullptr, 0};
         if (tLogoVarDesc* v = d->AsVar()) {
             e.kind = tEntryPrint::variable;
@@ -142,12 +150,12 @@ tClassPrint printOf(tMainLogoObject& main, tmultiobject* cls)
     p.container = cls->container();
     tTabDesc* place = main.objectsTable()->Lookup(Intern(p.name));
     p.placeFlags = place ? place->flags : 0;
-    p.methodChanges = cls->ownMethods().changes();
+    p.methodChanges = changesOf(cls->ownMethodsIfAny());
     p.variableChanges = cls->ownVariables().changes();
-    p.eventChanges = cls->ownEvents().changes();
-    printEntries(cls->ownMethods(), p.entries);
-    printEntries(cls->ownVariables(), p.entries);
-    printEntries(cls->ownEvents(), p.entries);
+    p.eventChanges = changesOf(cls->ownEventsIfAny());
+    printEntries(cls->ownMethodsIfAny(), p.entries);
+    printEntries(&cls->ownVariables(), p.entries);
+    printEntries(cls->ownEventsIfAny(), p.entries);
     p.needsPlace = cls->needsPlace;
     p.propertyClass = cls->propertyClass;
     p.shown = cls->shown;
@@ -170,8 +178,8 @@ bool unchanged(tMainLogoObject& main, const tClassPrint& p)
     for (size_t i = 0; i < p.parents.size(); ++i)
         if (cls->parents()[i].get() != p.parents[i])
             return false;
-    if (cls->ownMethods().changes() != p.methodChanges || cls->ownVariables().changes() != p.variableChanges ||
-        cls->ownEvents().changes() != p.eventChanges)
+    if (changesOf(cls->ownMethodsIfAny()) != p.methodChanges || cls->ownVariables().changes() != p.variableChanges ||
+        changesOf(cls->ownEventsIfAny()) != p.eventChanges)
         return false;
     for (const tEntryPrint& e : p.entries)
         if (!sameEntry(e))
@@ -280,7 +288,7 @@ void tMainLogoObject::initialiseTables()
     setRegisteringBuiltins(true);
     setName(primaryName("class", "main"));
     ownVariables().SetValue(fixedCodes().childDestination, tValue(makeInt(0)).get());
-    registerCatalogue(*methodTable);
+    registerCatalogue(ownMethods());
     ownVariables().SetValue(fixedCodes().namePrefix, tValue(makeWord(primaryName("prefix", "main"))).get());
     ownVariables().SetValue(fixedCodes().fileName, tValue(makeWord("")).get());
     setRegisteringBuiltins(wasRegistering);
@@ -371,7 +379,7 @@ void tMainLogoObject::Reset()
     eraseMainWindowContents();
     // Where printed text goes belongs to the program that runs the project, not to the project.
     ownVariables().RemoveAllUser(0);
-    methodTable->RemoveAllUser(0);
+    ownMethods().RemoveAllUser(0);
     ownEvents().RemoveAllUser(0);
     globalVariables().RemoveAllUser(0);
     resetPropertyLists();

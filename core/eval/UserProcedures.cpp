@@ -434,7 +434,7 @@ void DefineFromList(tlogoobject* object, std::string_view name, tlogoobject* def
                     const std::string& sourceText)
 {
     checkProcedureName(name);
-    tLogoTab* table = object->methodTable;
+    tLogoTab* table = object->DefinitionTable();
     if (!table)
         throw eLogoException(erCannotEdit, object);
     const tNameCode code = Intern(name);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace zembrio {
 
@@ -24,6 +25,17 @@ constexpr uint32_t kListOnlyMost = 4;
 constexpr uint32_t kSlotsPerEntry = 4;
 // An array holding at most this many entries moves to a far new code rather than leave it to the list.
 constexpr uint32_t kMovableArray = 2;
+
+// The insertion-order chains of every table under one lock, not one each (an object's table would carry
+// its own): writers hold the interpreter lock anyway, so the lock only keeps a walk on another thread from
+// seeing a chain half-linked. Recursive: a walk may add to another table, and an entry freed by Clear may
+// free an object that clears its own tables.
+std::recursive_mutex& chainLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+
 } // namespace
 
 // Starts at 1: a site that never looked anything up holds 0.
@@ -48,7 +60,7 @@ tLogoTab::~tLogoTab()
 
 void tLogoTab::Clear()
 {
-    std::lock_guard lock(m_chainLock);
+    std::lock_guard lock(chainLock());
     for (tTabDesc* d = m_first; d;) {
         tTabDesc* next = d->next;
         delete d;
@@ -267,7 +279,7 @@ void tLogoTab::Add(tTabDesc* desc)
     ++m_changes;
     desc->table = this;
     raiseLookupVersion();
-    std::lock_guard lock(m_chainLock);
+    std::lock_guard lock(chainLock());
     desc->prev = m_last;
     desc->next = nullptr;
     if (m_last)
@@ -280,7 +292,7 @@ void tLogoTab::Add(tTabDesc* desc)
 void tLogoTab::detach(tTabDesc* desc)
 {
     {
-        std::lock_guard lock(m_chainLock);
+        std::lock_guard lock(chainLock());
         if (desc->prev)
             desc->prev->next = desc->next;
         else
@@ -393,7 +405,7 @@ void tLogoTab::ForEach(const std::function<void(tTabDesc*)>& callback) const
 
 void tLogoTab::ForEachInOrder(const std::function<void(tTabDesc*)>& callback)
 {
-    std::lock_guard lock(m_chainLock);
+    std::lock_guard lock(chainLock());
     for (tTabDesc* d = m_first; d; d = d->next)
         callback(d);
 }

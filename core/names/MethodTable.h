@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -122,7 +121,6 @@ private:
     tTabDesc* m_first = nullptr; // insertion-order chain
     tTabDesc* m_last = nullptr;
     tlogoobject* m_owner;
-    std::mutex m_chainLock; // the listing code of other threads walks the chain
 };
 
 // Whether descriptors created now belong to the built-in vocabulary (start-up registration).

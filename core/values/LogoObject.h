@@ -22,6 +22,7 @@ public:
     int32_t refCount = 0;
     uint8_t pooled = 0; // belongs to a value pool and goes back to it instead of being freed
     tValueClass valueClass = tValueClass::other; // set by the plain values' constructors
+    bool objectModel = false; // an object of the language (tmultiobject): found without a dynamic_cast
 
     TheapObject() = default;
     TheapObject(const TheapObject&) = delete;
@@ -85,6 +86,9 @@ public:
         (void)code;
         return nullptr;
     }
+    // The table a definition goes into, nullptr where none may (values); an object makes its own with the
+    // first definition.
+    virtual tLogoTab* DefinitionTable() { return methodTable; }
     // Whether writing this object's name alone as an instruction runs its default action.
     virtual bool AnswersDefaultAction() { return false; }
 

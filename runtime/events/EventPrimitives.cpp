@@ -47,7 +47,8 @@ tlogoobject* event(tArgs& a)
 
 tlogoobject* eraseevent(tArgs& a)
 {
-    currentObject(a)->ownEvents().RemoveIfPresent(eventName(a[0]));
+    if (tLogoEventTab* own = currentObject(a)->ownEventsIfAny())
+        own->RemoveIfPresent(eventName(a[0]));
     return nullptr;
 }
 
@@ -58,7 +59,7 @@ tlogoobject* hasEvent(tArgs& a)
 
 tlogoobject* hasOwnEvent(tArgs& a)
 {
-    return makeBool(currentObject(a)->ownEvents().Lookup(eventName(a[0])) != nullptr);
+    return makeBool(currentObject(a)->ownEvent(eventName(a[0])) != nullptr);
 }
 
 tlogoobject* runevent(tArgs& a)
@@ -72,7 +73,7 @@ tlogoobject* events(tArgs& a)
 {
     const std::string prefix = KindPrefix(nkEvent);
     tListBuilder names;
-    currentObject(a)->ownEvents().ForEachInOrder([&](tTabDesc* d) {
+    currentObject(a)->forEachOwnEvent([&](tTabDesc* d) {
         const std::string name = NameOf(d->code);
         if ((d->flags & (kDescBuried | kDescHidden)) || (!name.empty() && name[0] == '@'))
             return;

@@ -110,7 +110,7 @@ void addKeyMenuProperty(tmultiobject* object)
     const tPropertyRow& row = PropertyRow(kRowKeyMenu);
     // The procedures once, where every chain ends; again after a language load changed the codes.
     if (tmultiobject* main = mainObject()) {
-        auto* getter = dynamic_cast<tPropertyProc*>(main->ownMethods().Lookup(row.nameCode));
+        auto* getter = dynamic_cast<tPropertyProc*>(main->ownMethod(row.nameCode));
         if (!getter || getter->access != keyMenuAccess())
             registerPropertyProcedures(main, keyMenuAccess());
     }

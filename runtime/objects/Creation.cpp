@@ -148,8 +148,7 @@ void copyPropertyEntries(tmultiobject* object)
 // Registers the made object in the container, replacing a same-named one that nobody depends on.
 void registerMade(tcontainerobject* container, tmultiobject* made)
 {
-    const tNameCode code = Intern(made->name());
-    if (tmultiobject* old = container->child(code); old && old != made) {
+    if (tmultiobject* old = container->child(made->nameCode()); old && old != made) {
         if (old->hasDependents() || old == mainObject())
             throw eLogoException(erEraseDesc, made->name());
         destroyObject(old);

@@ -132,7 +132,7 @@ void tLogoControlPrototype::finishPrototype()
         gPrototypeRegistrar(*this);
     m_group = tRef<tAskObject>(new tAskObject());
     tLogoTab& group = m_group->table();
-    ownMethods().ForEachInOrder([&](tTabDesc* d) {
+    forEachOwnMethod([&](tTabDesc* d) {
         tProcDesc* p = d->AsProc();
         if (!p || isLifeCycleCode(d->code)) // the life-cycle names stay with each object
             return;

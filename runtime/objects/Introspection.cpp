@@ -98,7 +98,7 @@ tlogoobject* definedAs(tArgs& a, bool own, bool wantUser)
         return makeBool(false);
     tmultiobject& self = currentObjectOf(a.ps);
     const tNameCode code = a[0]->AsNameCode();
-    tTabDesc* d = own ? self.ownMethods().Lookup(code) : self.lookupInChain(code);
+    tTabDesc* d = own ? self.ownMethod(code) : self.lookupInChain(code);
     tProcDesc* p = d ? d->AsProc() : nullptr;
     return makeBool(p && (p->userProcedure != 0) == wantUser);
 }
@@ -182,7 +182,7 @@ tlogoobject* variables(tArgs& a)
 tlogoobject* procs(tArgs& a)
 {
     std::vector<std::string> out;
-    currentObjectOf(a.ps).ownMethods().ForEachInOrder([&](tTabDesc* d) {
+    currentObjectOf(a.ps).forEachOwnMethod([&](tTabDesc* d) {
         tProcDesc* p = d->AsProc();
         if (p && p->userProcedure && listed(d))
             out.push_back(NameOf(d->code));

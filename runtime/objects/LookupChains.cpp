@@ -42,7 +42,8 @@ void tLookupChains::build(tmultiobject* self, std::initializer_list<tLogoTab*> o
     for (uint8_t k = 0; k < kKinds; ++k) {
         const auto kind = static_cast<tKind>(k);
         const size_t begin = tables.size();
-        tables.push_back(*ownTable++);
+        if (tLogoTab* table = *ownTable++)
+            tables.push_back(table); // a table not made yet has no entries
         for (const tSource& s : sources)
             if (takes(s, kind)) {
                 const tTables inherited = s.chains->part(kind);

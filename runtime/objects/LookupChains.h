@@ -33,8 +33,9 @@ public:
     tTables classProcedures() const { return part(kClassProcedures); }
     const std::vector<tmultiobject*>& ancestors() const { return m_ancestors; }
 
-    // The object's own tables first (one per kind), then those of the sources; an item met twice is kept
-    // where it comes last, so that shared ancestors come after everything that inherits from them.
+    // The object's own tables first (one per kind; nullptr for a table not made yet), then those of the
+    // sources; an item met twice is kept where it comes last, so that shared ancestors come after everything
+    // that inherits from them.
     void build(tmultiobject* self, std::initializer_list<tLogoTab*> own, std::span<const tSource> sources);
 
 private:

@@ -114,54 +114,12 @@ tmultiobject* tLogoObjectsTab::ObjectAt(tNameCode code) const
     return d ? d->object() : nullptr;
 }
 
-// --- tObjectSet ---
-
-void tObjectSet::add(tmultiobject* o)
-{
-    if (m_index.emplace(o, m_items.size()).second)
-        m_items.push_back(o);
-}
-
-void tObjectSet::remove(tmultiobject* o)
-{
-    auto it = m_index.find(o);
-    if (it == m_index.end())
-        return;
-    m_items[it->second] = nullptr;
-    m_index.erase(it);
-    if (++m_holes > 16 && m_holes * 2 > m_items.size()) {
-        std::erase(m_items, nullptr);
-        for (size_t i = 0; i < m_items.size(); ++i)
-            m_index[m_items[i]] = i;
-        m_holes = 0;
-    }
-}
-
-void tObjectSet::clear()
-{
-    m_items.clear();
-    m_index.clear();
-    m_holes = 0;
-}
-
-std::vector<tmultiobject*> tObjectSet::items() const
-{
-    std::vector<tmultiobject*> out;
-    out.reserve(m_index.size());
-    for (tmultiobject* o : m_items)
-        if (o)
-            out.push_back(o);
-    return out;
-}
-
 // --- tmultiobject ---
 
-tmultiobject::tmultiobject() : m_methods(this), m_variables(this), m_events(this)
+tmultiobject::tmultiobject() : m_variables(this)
 {
-    m_methods.setCompact();
     m_variables.setCompact();
-    m_events.setCompact();
-    methodTable = &m_methods;
+    objectModel = true;
     // A new object may take the place of an erased one: what call sites kept for that one is gone.
     raiseLookupVersion();
     ownChainsOnly();
@@ -172,10 +130,47 @@ tmultiobject::~tmultiobject()
 {
     detach();
     // Descriptors of the tables may hold references to other objects: they go now, under the lock.
-    m_methods.Clear();
+    if (m_methods)
+        m_methods->Clear();
     m_variables.Clear();
-    m_events.Clear();
+    if (m_events)
+        m_events->Clear();
     methodTable = nullptr;
+}
+
+template <class T>
+T& tmultiobject::madeTable(std::unique_ptr<T>& table)
+{
+    if (!table) {
+        table = std::make_unique<T>(this);
+        table->setCompact();
+        rebuildChains();
+    }
+    return *table;
+}
+
+tLogoTab& tmultiobject::ownMethods()
+{
+    tLogoTab& methods = madeTable(m_methods);
+    methodTable = &methods;
+    return methods;
+}
+
+tLogoEventTab& tmultiobject::ownEvents()
+{
+    return madeTable(m_events);
+}
+
+void tmultiobject::forEachOwnMethod(const std::function<void(tTabDesc*)>& callback) const
+{
+    if (m_methods)
+        m_methods->ForEachInOrder(callback);
+}
+
+void tmultiobject::forEachOwnEvent(const std::function<void(tTabDesc*)>& callback) const
+{
+    if (m_events)
+        m_events->ForEachInOrder(callback);
 }
 
 void tmultiobject::FreeValue()
@@ -193,6 +188,15 @@ void tmultiobject::PrintForm(bool inList, std::string& out)
 {
     (void)inList;
     out += m_name;
+}
+
+tNameCode tmultiobject::nameCode() const
+{
+    if (!m_nameCode || m_nameGeneration != NameGeneration()) {
+        m_nameCode = Intern(m_name);
+        m_nameGeneration = NameGeneration();
+    }
+    return m_nameCode;
 }
 
 std::string tmultiobject::fullPath() const
@@ -380,12 +384,12 @@ void tmultiobject::computeChains()
         sources.push_back({&m_parents[i]->m_chains, true, true});
     if (m_container)
         sources.push_back({&static_cast<const tmultiobject*>(m_container)->m_chains, false, false});
-    m_chains.build(this, {&m_variables, &m_methods, &m_events, &m_methods}, sources);
+    m_chains.build(this, {&m_variables, m_methods.get(), m_events.get(), m_methods.get()}, sources);
 }
 
 void tmultiobject::ownChainsOnly()
 {
-    m_chains.build(this, {&m_variables, &m_methods, &m_events, &m_methods}, {});
+    m_chains.build(this, {&m_variables, m_methods.get(), m_events.get(), m_methods.get()}, {});
 }
 
 void tmultiobject::rebuildRecursive()
@@ -454,13 +458,15 @@ tTabDesc* tmultiobject::LookupUsual(tLogoTab*& context, uint32_t code)
 
 bool tmultiobject::FindEntry(uint32_t code, tTabDesc*& descriptor)
 {
-    descriptor = m_methods.Lookup(code);
+    descriptor = ownMethod(code);
     return descriptor != nullptr;
 }
 
 void tmultiobject::RemoveOwnEntry(uint32_t code)
 {
-    m_methods.Remove(code);
+    if (!m_methods)
+        throw eLogoException::withCulpritCode(erDoNotKnowHowTo, code);
+    m_methods->Remove(code);
 }
 
 tLogoVarDesc* tmultiobject::lookupVariable(tNameCode code) const
@@ -537,7 +543,7 @@ tcontainerobject* tcontainerobject::AcceptChild(tmultiobject* cls)
 
 void tcontainerobject::registerChild(tmultiobject* object)
 {
-    m_objects.Add(new tlogoobjectdesc(Intern(object->name()), object));
+    m_objects.Add(new tlogoobjectdesc(object->nameCode(), object));
     m_children.add(object);
 }
 
@@ -550,23 +556,24 @@ void tcontainerobject::unregisterChild(tmultiobject* object)
         --digits;
     if (digits < name.size() && name.size() - digits < 19) {
         // Its number is free again: searches for that prefix start no later than there.
-        auto hint = m_freeFrom.find(Intern(name.substr(0, digits)));
+        auto hint = m_freeFrom.find(prefixCode(std::string_view(name).substr(0, digits)));
         const uint64_t number = std::stoull(name.substr(digits));
         if (hint != m_freeFrom.end() && number < hint->second)
             hint->second = number;
     }
-    const tNameCode code = Intern(name);
+    const tNameCode code = object->nameCode();
     if (m_objects.ObjectAt(code) == object)
         m_objects.Remove(code); // may free the object
 }
 
 std::string tcontainerobject::freeName(const std::string& prefix, uint64_t from)
 {
-    uint64_t& hint = m_freeFrom.try_emplace(Intern(prefix), 1).first->second;
+    uint64_t& hint = m_freeFrom.try_emplace(prefixCode(prefix), 1).first->second;
     const bool fromHint = from <= hint;
     for (uint64_t n = std::max(from, hint);; ++n) {
         std::string name = prefix + std::to_string(n);
-        if (!m_objects.ObjectAt(Intern(name))) {
+        const tNameCode code = FindCode(name); // a name never interned names no object
+        if (!code || !m_objects.ObjectAt(code)) {
             if (fromHint)
                 hint = n; // every number below is taken
             return name;
@@ -574,12 +581,23 @@ std::string tcontainerobject::freeName(const std::string& prefix, uint64_t from)
     }
 }
 
+tNameCode tcontainerobject::prefixCode(std::string_view prefix)
+{
+    if (prefix != m_lastPrefix || m_lastPrefixGeneration != NameGeneration()) {
+        m_lastPrefix = prefix;
+        m_lastPrefixCode = Intern(prefix);
+        m_lastPrefixGeneration = NameGeneration();
+    }
+    return m_lastPrefixCode;
+}
+
 bool tcontainerobject::acceptsName(const std::string& name) const
 {
     if (!validObjectName(name))
         return false;
     // An object named like a primitive would hide it behind the object's default action.
-    tTabDesc* d = lookupInChain(Intern(name));
+    const tNameCode code = FindCode(name); // a name never interned names no primitive
+    tTabDesc* d = code ? lookupInChain(code) : nullptr;
     tProcDesc* p = d ? d->AsProc() : nullptr;
     return !p || p->userProcedure;
 }

@@ -13,8 +13,10 @@
 #include "core/process/ProcessState.h"
 #include "core/values/LogoObject.h"
 #include "runtime/objects/LookupChains.h"
+#include "runtime/objects/ObjectSet.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -70,24 +72,6 @@ public:
     tmultiobject* ObjectAt(tNameCode code) const;
 };
 
-// Objects in the order they were added, with adding, removing and membership in constant time: a class
-// may have a hundred thousand instances that come and go.
-class tObjectSet {
-public:
-    bool contains(tmultiobject* o) const { return m_index.count(o) != 0; }
-    void add(tmultiobject* o);
-    void remove(tmultiobject* o);
-    void clear();
-    bool empty() const { return m_index.empty(); }
-    size_t size() const { return m_index.size(); }
-    std::vector<tmultiobject*> items() const; // in order
-
-private:
-    std::vector<tmultiobject*> m_items; // removed ones leave nullptr until the next compaction
-    std::unordered_map<tmultiobject*, size_t> m_index;
-    size_t m_holes = 0;
-};
-
 // Makes an empty object of one C++ class: what instances and classes made from an object are built of.
 using tObjectMaker = tmultiobject* (*)();
 
@@ -101,7 +85,13 @@ public:
 
     // --- identity and place ---
     const std::string& name() const { return m_name; }
-    void setName(std::string name) { m_name = std::move(name); }
+    void setName(std::string name)
+    {
+        m_name = std::move(name);
+        m_nameCode = 0;
+    }
+    // The name's code, interned once per name and language: registering and erasing need it.
+    tNameCode nameCode() const;
     // The path of owners from the main object inward, joined by "'".
     std::string fullPath() const;
     bool NameForErrors(std::string& out) override;
@@ -119,9 +109,18 @@ public:
     std::vector<tNameCode> paramsToMove;  // properties a new instance takes from its creation list
 
     // --- tables ---
-    tLogoTab& ownMethods() { return m_methods; }
+    // The method and event tables are made with their first entry (most instances have neither): these
+    // make a missing one, so use them to add; readers take the ...IfAny forms, nullptr when none.
+    tLogoTab& ownMethods();
+    tLogoTab* ownMethodsIfAny() const { return m_methods.get(); }
     tLogoVarTab& ownVariables() { return m_variables; }
-    tLogoEventTab& ownEvents() { return m_events; }
+    tLogoEventTab& ownEvents();
+    tLogoEventTab* ownEventsIfAny() const { return m_events.get(); }
+    tTabDesc* ownMethod(tNameCode code) const { return m_methods ? m_methods->Lookup(code) : nullptr; }
+    tTabDesc* ownEvent(tNameCode code) const { return m_events ? m_events->Lookup(code) : nullptr; }
+    // In insertion order; nothing when the table was never made.
+    void forEachOwnMethod(const std::function<void(tTabDesc*)>& callback) const;
+    void forEachOwnEvent(const std::function<void(tTabDesc*)>& callback) const;
     const tLookupChains& chains() const { return m_chains; }
     const std::vector<tmultiobject*>& ancestors() const { return m_chains.ancestors(); }
 
@@ -163,6 +162,7 @@ public:
     // names, "#n"); nullptr when the name does not resolve. Special names whose object is missing raise
     // their own errors.
     tlogoobject* ObjectNamed(uint32_t code) override;
+    tLogoTab* DefinitionTable() override { return &ownMethods(); }
 
     // --- hooks of the kinds ---
     // Containers answer with their objects table.
@@ -210,12 +210,17 @@ protected:
     std::string m_name;
 
 private:
+    mutable tNameCode m_nameCode = 0; // 0: not interned yet
+    mutable uint32_t m_nameGeneration = 0;
     void linkGlobal();
     void unlinkGlobal();
     void linkBaseParent(tmultiobject* parent);
     void linkContainer(tcontainerobject* container);
     void computeChains();
     void ownChainsOnly();
+    // A table made for a first entry joins the chains of this object and of those that inherit from it.
+    template <class T>
+    T& madeTable(std::unique_ptr<T>& table);
     void rebuildRecursive();
     void addDependent(tmultiobject* d);
     void removeDependent(tmultiobject* d);
@@ -231,9 +236,9 @@ private:
     std::unique_ptr<tObjectSet> m_dependents;
     tcontainerobject* m_container = nullptr;
     tLookupChains m_chains;
-    tLogoTab m_methods;
+    std::unique_ptr<tLogoTab> m_methods;
     tLogoVarTab m_variables;
-    tLogoEventTab m_events;
+    std::unique_ptr<tLogoEventTab> m_events;
     tmultiobject* m_prevObject = nullptr;
     tmultiobject* m_nextObject = nullptr;
     uint64_t m_creationNumber = 0;
@@ -277,16 +282,28 @@ public:
     std::string freeName(const std::string& prefix, uint64_t from);
 
 private:
+    // The prefix's code: the objects of one class are made and erased one after another, under one prefix.
+    tNameCode prefixCode(std::string_view prefix);
+
     tLogoObjectsTab m_objects;
     tObjectSet m_children; // not counted: the objects table holds them
     // Per name prefix (by code): every number below it names an object here, so a search starts there.
     std::unordered_map<tNameCode, uint64_t> m_freeFrom;
+    std::string m_lastPrefix;
+    tNameCode m_lastPrefixCode = 0;
+    uint32_t m_lastPrefixGeneration = 0;
 };
+
+// The value as an object of the language, or nullptr.
+inline tmultiobject* asMultiObject(tlogoobject* value)
+{
+    return value && value->objectModel ? static_cast<tmultiobject*>(value) : nullptr;
+}
 
 // The object model's view of a process: the current object as a tmultiobject, or nullptr.
 inline tmultiobject* currentMultiObject(tProcessState& ps)
 {
-    return dynamic_cast<tmultiobject*>(ps.currentObject);
+    return asMultiObject(ps.currentObject);
 }
 
 // Runs with the object as current object inside an ask frame (the who list is kept unless clearWho);

@@ -34,7 +34,8 @@ public:
 private:
     void run(tProcessState& ps, int32_t n, bool valueWanted)
     {
-        auto* container = table ? dynamic_cast<tcontainerobject*>(table->owner()) : nullptr;
+        tmultiobject* owner = table ? asMultiObject(table->owner()) : nullptr;
+        tcontainerobject* container = owner ? owner->asContainer() : nullptr;
         if (!container)
             container = mainObject();
         tArgs args(ps, n);
@@ -260,7 +261,7 @@ tmultiobject* copyObject(tProcessState& ps, tmultiobject* source, tlogoobject* n
         mine->creationMode = v->creationMode;
         mine->programDefined = v->programDefined;
     });
-    source->ownMethods().ForEachInOrder([&](tTabDesc* d) {
+    source->forEachOwnMethod([&](tTabDesc* d) {
         tProcDesc* p = d->AsProc();
         if (p && p->userProcedure) {
             tValue definition(p->DefinitionList());
@@ -272,7 +273,7 @@ tmultiobject* copyObject(tProcessState& ps, tmultiobject* source, tlogoobject* n
             copy->ownMethods().Add(new tSetFunc(s->code, s->variable));
         }
     });
-    source->ownEvents().ForEachInOrder([&](tTabDesc* d) { copy->ownEvents().SetHandler(d->code, d->Value()); });
+    source->forEachOwnEvent([&](tTabDesc* d) { copy->ownEvents().SetHandler(d->code, d->Value()); });
     return copy;
 }
 

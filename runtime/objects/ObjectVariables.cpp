@@ -5,6 +5,8 @@
 #include "core/values/NumberText.h"
 #include "runtime/objects/MultiObject.h"
 
+#include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 
 namespace zembrio {
@@ -44,13 +46,23 @@ const tVariableName& variableName(tNameCode code)
     return it->second;
 }
 
+// The descriptor as an accessor of that kind, or nullptr. The accessors are final: comparing the exact
+// type answers as a dynamic_cast would, for a fraction of its price, twice for each variable an instance
+// gets from its class.
+template <class TAccessor>
+TAccessor* asAccessor(tTabDesc* d)
+{
+    static_assert(std::is_final_v<TAccessor>);
+    return d && typeid(*d) == typeid(TAccessor) ? static_cast<TAccessor*>(d) : nullptr;
+}
+
 // Whether the descriptor is in the own method table of an object on the object's first-parent line (its
 // class, the class's class ...): those stay as long as the object does (a class with instances cannot be
 // erased, and a first parent cannot be removed), unlike behaviours and containers.
 bool heldByFirstParentLine(tmultiobject* object, tTabDesc* d)
 {
     for (tmultiobject* p = object->firstParent(); p; p = p->firstParent())
-        if (p->ownMethods().Lookup(d->code) == d)
+        if (p->ownMethod(d->code) == d)
             return true;
     return false;
 }
@@ -60,8 +72,8 @@ bool heldByFirstParentLine(tmultiobject* object, tTabDesc* d)
 // the object needs a pair of its own then.
 bool inheritsLastingAccessors(tmultiobject* object, tNameCode getter, tNameCode setter)
 {
-    auto* get = dynamic_cast<tGetFunc*>(object->lookupInChain(getter));
-    auto* set = dynamic_cast<tSetFunc*>(object->lookupInChain(setter));
+    auto* get = asAccessor<tGetFunc>(object->lookupInChain(getter));
+    auto* set = asAccessor<tSetFunc>(object->lookupInChain(setter));
     return get && set && get->variable == getter && set->variable == getter && heldByFirstParentLine(object, get)
            && heldByFirstParentLine(object, set);
 }
@@ -93,10 +105,10 @@ void haveVariable(tmultiobject* object, tNameCode code, tlogoobject* value, bool
         throw eLogoException(erWrongVarName, NameOf(code)); // the variable stays: the object model relies on some
     if (!name.numeric) {
         const tNameCode setter = name.setter;
-        tLogoTab& methods = object->ownMethods();
         // An object that inherits the very same pair from its class line (an instance of a class with the
         // variable) needs no copy of its own: they read and write the variable of whoever runs them.
-        if (!methods.Lookup(code) && !methods.Lookup(setter) && !inheritsLastingAccessors(object, code, setter)) {
+        if (!object->ownMethod(code) && !object->ownMethod(setter) && !inheritsLastingAccessors(object, code, setter)) {
+            tLogoTab& methods = object->ownMethods();
             methods.Add(new tGetFunc(code, code));
             methods.Add(new tSetFunc(setter, code));
         }

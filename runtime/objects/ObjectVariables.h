@@ -32,14 +32,14 @@ public:
 };
 
 // Outputs the current object's variable.
-class tGetFunc : public tVariableAccessor {
+class tGetFunc final : public tVariableAccessor {
 public:
     tGetFunc(tNameCode code, tNameCode variable) : tVariableAccessor(code, 0, variable) {}
     void Call(tProcessState& ps, int32_t n) override;
 };
 
 // Sets the current object's variable.
-class tSetFunc : public tVariableAccessor {
+class tSetFunc final : public tVariableAccessor {
 public:
     tSetFunc(tNameCode code, tNameCode variable) : tVariableAccessor(code, 1, variable) {}
     void Call(tProcessState& ps, int32_t n) override;

@@ -150,21 +150,23 @@ void eraseVariable(tmultiobject* object, tNameCode code)
         return;
     }
     object->ownVariables().Remove(code); // erNoVal when absent
-    tLogoTab& methods = object->ownMethods();
+    tLogoTab* methods = object->ownMethodsIfAny();
+    if (!methods)
+        return;
     std::vector<tNameCode> accessors;
-    methods.ForEach([&](tTabDesc* d) {
+    methods->ForEach([&](tTabDesc* d) {
         auto* g = dynamic_cast<tGetFunc*>(d);
         auto* s = dynamic_cast<tSetFunc*>(d);
         if ((g && g->variable == code) || (s && s->variable == code))
             accessors.push_back(d->code);
     });
     for (tNameCode c : accessors)
-        methods.Remove(c);
+        methods->Remove(c);
 }
 
 void eraseProcedure(tmultiobject* object, tNameCode code, bool orVariable)
 {
-    tTabDesc* d = object->ownMethods().Lookup(code);
+    tTabDesc* d = object->ownMethod(code);
     if (auto* getter = dynamic_cast<tPseudoVarGetter*>(d)) {
         // The property goes as a whole.
         tTabDesc* entry = object->ownVariables().Lookup(PropertyRow(getter->access->row).nameCode);
@@ -205,7 +207,7 @@ void eraseOne(tProcessState& ps, const tQualifiedName& q)
         eraseVariable(object, code);
         return;
     case nkEvent:
-        if (!object->ownEvents().RemoveIfPresent(code))
+        if (tLogoEventTab* own = object->ownEventsIfAny(); !own || !own->RemoveIfPresent(code))
             throw eLogoException::withCulpritCode(erUnDefEvenet, code);
         return;
     case nkGlobal:

@@ -107,7 +107,7 @@ tlogoobject* buried(tArgs& a)
 {
     tmultiobject& object = currentObjectOf(a.ps);
     std::vector<std::string> out;
-    object.ownMethods().ForEachInOrder([&](tTabDesc* d) {
+    object.forEachOwnMethod([&](tTabDesc* d) {
         if (d->AsProc() && isBuried(d))
             out.push_back(NameOf(d->code));
     });
@@ -120,7 +120,7 @@ tlogoobject* buried(tArgs& a)
                                                                  : nkOwn;
         out.push_back(qualified(kind, d->code));
     });
-    object.ownEvents().ForEachInOrder([&](tTabDesc* d) {
+    object.forEachOwnEvent([&](tTabDesc* d) {
         if (isBuried(d))
             out.push_back(qualified(nkEvent, d->code));
     });

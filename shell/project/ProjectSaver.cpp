@@ -217,13 +217,13 @@ void tSaver::writePairs(tmultiobject* o, std::string& out, std::vector<std::stri
     for (const auto& [row, text] : properties)
         out += "\t" + text + kLineEnd;
     out += variables;
-    o->ownEvents().ForEachInOrder([&](tTabDesc* d) {
+    o->forEachOwnEvent([&](tTabDesc* d) {
         if (d->flags & (kDescDoNotSave | kDescNotSaved) || !d->Value())
             return;
         out += "\t" + KindPrefix(nkEvent) + NameOf(d->code) + " " + value(d->Value()) + kLineEnd;
     });
     // Procedures follow the object as definitions of their own: a definition keeps its lines.
-    o->ownMethods().ForEachInOrder([&](tTabDesc* d) {
+    o->forEachOwnMethod([&](tTabDesc* d) {
         auto* procedure = dynamic_cast<tLogoProcDesc*>(d);
         if (!procedure || (d->flags & (kDescDoNotSave | kDescNotSaved)))
             return;
@@ -325,7 +325,7 @@ std::string tSaver::run(const tSaveRequest& request)
     for (tmultiobject* o : m_order)
         writePageWho(o);
     if (request.whole) {
-        mainObject()->ownMethods().ForEachInOrder([&](tTabDesc* d) {
+        mainObject()->forEachOwnMethod([&](tTabDesc* d) {
             auto* procedure = dynamic_cast<tLogoProcDesc*>(d);
             if (!procedure || (d->flags & (kDescDoNotSave | kDescNotSaved | kDescSystem)))
                 return;

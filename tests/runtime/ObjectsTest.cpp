@@ -65,7 +65,29 @@ newclass "a "a2 []
 
 new "a2 [name i]
 
-ask "i [addbehaviour "b])");
+ask "i [addbehaviour "b]
+
+a'to p
+end
+
+b'to p
+end
+
+a2'to p
+end
+
+i'to p
+end
+
+ask "a [setevent "onclick []]
+
+ask "b [setevent "onclick []]
+
+ask "a2 [setevent "onclick []]
+
+ask "i [setevent "onclick []]
+
+setevent "onclick [])");
     ASSERT_EQ(r.error, std::nullopt) << r.message;
     tLocked lock;
     tmultiobject* i = object("i");
@@ -78,6 +100,44 @@ ask "i [addbehaviour "b])");
     EXPECT_EQ(owners(i->chains().classProcedures()), "i a2 a main");
     EXPECT_EQ(names(i->ancestors()), "i b a2 a main");
     EXPECT_EQ(names(object("a2")->ancestors()), "a2 a main");
+}
+
+// A plain instance has no method or event table; one made with a first entry, here or in the class after
+// its instances, is found by them at once.
+TEST_F(ObjectsTest, TablesMadeWithTheirFirstEntryJoinTheChains)
+{
+    const tRunResult made = w.run(R"(newclass [] "c []
+
+new "c [name i])");
+    ASSERT_EQ(made.error, std::nullopt) << made.message;
+    {
+        tLocked lock;
+        EXPECT_EQ(object("i")->ownMethodsIfAny(), nullptr);
+        EXPECT_EQ(object("i")->ownEventsIfAny(), nullptr);
+        EXPECT_EQ(object("c")->ownEventsIfAny(), nullptr);
+    }
+    const tRunResult r = w.run(R"(c'to late
+output "class
+end
+
+ask "c [setevent "onclick [print "clicked]]
+
+print ask "i [late]
+
+ask "i [runevent "onclick]
+
+i'to late
+output "own
+end
+
+print ask "i [late]
+
+print ask "i [myevent? "onclick])");
+    ASSERT_EQ(r.error, std::nullopt) << r.message;
+    EXPECT_EQ(r.output, "class\nclicked\nown\nfalse\n");
+    tLocked lock;
+    EXPECT_EQ(owners(object("i")->chains().procedures()).substr(0, 4), "i c ");
+    EXPECT_EQ(object("i")->ownEventsIfAny(), nullptr);
 }
 
 TEST_F(ObjectsTest, ACycleIsRefusedAndChangesNothing)
@@ -152,8 +212,9 @@ print i'myparent'myname)");
     ASSERT_EQ(r.error, std::nullopt) << r.message;
     EXPECT_EQ(r.output, "class\nonlypage\nP\nc\n");
     tLocked lock;
-    EXPECT_EQ(owners(object("i")->chains().procedures()), "i c P main");
-    EXPECT_EQ(owners(object("i")->chains().classProcedures()), "i c main");
+    // The instance has no procedures of its own, hence no table in its chains.
+    EXPECT_EQ(owners(object("i")->chains().procedures()), "c P main");
+    EXPECT_EQ(owners(object("i")->chains().classProcedures()), "c main");
 }
 
 namespace {
