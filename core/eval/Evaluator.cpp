@@ -537,6 +537,18 @@ bool tRun::applyOperator(const tCall& op, int lowest, int level)
     return level != kComparisonLevel;
 }
 
+// Finishes the frames inside one whose call or operator wants their value, which names it when a call there
+// gives none.
+void tRun::resumeWanted(const tPendingFrame* frames, int32_t count, tNameCode wanting)
+{
+    try {
+        resume(frames, count);
+    } catch (eLogoException& e) {
+        nameWanting(e, wanting);
+        throw;
+    }
+}
+
 bool tRun::resume(const tPendingFrame* frames, int32_t count)
 {
     if (count == 0)
@@ -545,12 +557,7 @@ bool tRun::resume(const tPendingFrame* frames, int32_t count)
     // The frames inside this one give their value first, within the handler the walk keeps around them.
     switch (f.kind) {
     case tPendingFrame::collecting: {
-        try {
-            resume(frames + 1, count - 1);
-        } catch (eLogoException& e) {
-            nameWanting(e, f.call.desc->code);
-            throw;
-        }
+        resumeWanted(frames + 1, count - 1, f.call.desc->code);
         const int32_t n = collectFrom(f.call, f.collected + 1);
         if (f.command)
             return callCommand(f.call, n);
@@ -567,12 +574,7 @@ bool tRun::resume(const tPendingFrame* frames, int32_t count)
         operators(f.lowest);
         return false;
     case tPendingFrame::rightOperand:
-        try {
-            resume(frames + 1, count - 1);
-        } catch (eLogoException& e) {
-            nameWanting(e, f.call.desc->code);
-            throw;
-        }
+        resumeWanted(frames + 1, count - 1, f.call.desc->code);
         if (applyOperator(f.call, f.lowest, f.level))
             operators(f.lowest);
         return false;
@@ -588,12 +590,7 @@ bool tRun::resume(const tPendingFrame* frames, int32_t count)
         ++el;
         return false;
     case tPendingFrame::sign:
-        try {
-            resume(frames + 1, count - 1);
-        } catch (eLogoException& e) {
-            nameWanting(e, f.call.desc->code);
-            throw;
-        }
+        resumeWanted(frames + 1, count - 1, f.call.desc->code);
         callValue(f.call, 1);
         return false;
     }

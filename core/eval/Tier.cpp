@@ -34,34 +34,27 @@ enum class tCompiled { done, unsettled, notReady };
 // mirror the walk's recursion, so that each operation knows what the walk would have begun around it.
 class tTierCompiler {
 public:
-    tTierCompiler(tProcessState& ps, tElement* begin, tTierInstruction& out) : ps(ps), begin(begin), out(out) {}
+    tTierCompiler(tProcessState& ps, tElement* begin, tTierInstruction& out) : m_ps(ps), m_begin(begin), m_out(out) {}
 
     tCompiled instruction(tElement* start)
     {
-        el = start;
+        m_el = start;
         tCall call;
-        if (el->kind != etUnknownOp)
-            return fail(tCompiled::unsettled);
-        if (!resolved(*el, call))
-            return tCompiled::notReady;
-        return this->call(call, true) ? tCompiled::done : m_failure;
+        if (m_el->kind != etUnknownOp)
+            return tCompiled::unsettled;
+        return resolved(*m_el, call) && this->call(call, true) ? tCompiled::done : m_failure;
     }
-    const tElement* end() const { return el; }
+    const tElement* end() const { return m_el; }
 
 private:
-    tProcessState& ps;
-    tElement* begin;
-    tElement* el = nullptr;
-    tTierInstruction& out;
-    std::vector<tPendingFrame> frames;
-    int depth = 0;
+    tProcessState& m_ps;
+    tElement* m_begin;
+    tElement* m_el = nullptr;
+    tTierInstruction& m_out;
+    std::vector<tPendingFrame> m_frames; // what the walk would have begun at this point, the innermost last
+    int m_depth = 0;
     tCompiled m_failure = tCompiled::unsettled;
 
-    tCompiled fail(tCompiled why)
-    {
-        m_failure = why;
-        return why;
-    }
     bool unsettled()
     {
         m_failure = tCompiled::unsettled;
@@ -70,7 +63,7 @@ private:
 
     bool resolved(tElement& e, tCall& call)
     {
-        tProcDesc* p = cachedAt(ps, e);
+        tProcDesc* p = cachedAt(m_ps, e);
         if (!p) {
             m_failure = tCompiled::notReady;
             return false;
@@ -79,7 +72,7 @@ private:
         return true;
     }
 
-    int32_t indexOf(const tElement* e) const { return static_cast<int32_t>(e - begin); }
+    int32_t indexOf(const tElement* e) const { return static_cast<int32_t>(e - m_begin); }
 
     // Who wanted the value when a call standing before `at` gave none: the handler of the operation itself
     // (own), then those of the pending frames, innermost first; the first that names one wins.
@@ -87,7 +80,7 @@ private:
     {
         if (own)
             return own;
-        for (auto f = frames.rbegin(); f != frames.rend(); ++f) {
+        for (auto f = m_frames.rbegin(); f != m_frames.rend(); ++f) {
             switch (f->kind) {
             case tPendingFrame::collecting:
             case tPendingFrame::rightOperand:
@@ -112,7 +105,7 @@ private:
         tTierOp op{operand.kind == etVariable ? opPushVariable : opPushConstant};
         op.left = operandOf(operand);
         op.after = indexOf(&operand) + 1;
-        out.ops.push_back(op);
+        m_out.ops.push_back(op);
     }
 
     static tTierOperand operandOf(const tElement& e) { return {e.kind, e.code, e.value}; }
@@ -134,13 +127,13 @@ private:
     // frames pending here (and an extra one the operation leaves) when it fails.
     void emitCall(tTierOp op, tNameCode own, const tPendingFrame* extra = nullptr)
     {
-        op.blame = blameAt(begin + op.after, own);
-        op.pending = static_cast<int32_t>(out.pending.size());
-        out.pending.insert(out.pending.end(), frames.begin(), frames.end());
+        op.blame = blameAt(m_begin + op.after, own);
+        op.pending = static_cast<int32_t>(m_out.pending.size());
+        m_out.pending.insert(m_out.pending.end(), m_frames.begin(), m_frames.end());
         if (extra)
-            out.pending.push_back(*extra);
-        op.pendingCount = static_cast<int32_t>(out.pending.size()) - op.pending;
-        out.ops.push_back(op);
+            m_out.pending.push_back(*extra);
+        op.pendingCount = static_cast<int32_t>(m_out.pending.size()) - op.pending;
+        m_out.ops.push_back(op);
     }
 
     // What the walk's callCommand would do with the call, as far as its descriptor and place settle it.
@@ -160,31 +153,31 @@ private:
     {
         const tProcDesc* p = call.desc;
         const bool full = p->elementType == etIfFun;
-        ++el;
-        frames.push_back({tPendingFrame::collecting, 0, 0, command, 0, call});
+        ++m_el;
+        m_frames.push_back({tPendingFrame::collecting, 0, 0, command, 0, call});
         int32_t n = 0;
         if (p->variableInputs && call.nameElement->afterParen) {
-            for (; el->kind != etRpar && el->kind != etEnd && (full || el->kind != etRelOp); ++n) {
-                frames.back().collected = n;
+            for (; m_el->kind != etRpar && m_el->kind != etEnd && (full || m_el->kind != etRelOp); ++n) {
+                m_frames.back().collected = n;
                 if (!input(full))
                     return false;
             }
         } else {
             for (; n < p->inputCount; ++n) {
-                if (el->kind == etEnd) // not enough inputs: the walk reports it
+                if (m_el->kind == etEnd) // not enough inputs: the walk reports it
                     return unsettled();
-                frames.back().collected = n;
+                m_frames.back().collected = n;
                 if (!input(full))
                     return false;
             }
         }
-        frames.pop_back();
-        tTierOp op{command ? commandKind(call, *el) : opValueCall};
+        m_frames.pop_back();
+        tTierOp op{command ? commandKind(call, *m_el) : opValueCall};
         op.call = call;
         op.n = n;
-        op.after = indexOf(el);
+        op.after = indexOf(m_el);
         if (command) {
-            out.ops.push_back(op);
+            m_out.ops.push_back(op);
             return true;
         }
         if (n == 2)
@@ -196,22 +189,22 @@ private:
     // One input, as the walk's collecting loop reads it.
     bool input(bool full)
     {
-        if (isLoneOperand(el->kind)) {
-            const uint8_t next = el[1].kind;
+        if (isLoneOperand(m_el->kind)) {
+            const uint8_t next = m_el[1].kind;
             if (next != etMulOp && next != etAddOp && !(full && next == etRelOp)) {
-                push(*el);
-                ++el;
+                push(*m_el);
+                ++m_el;
                 return true;
             }
-            if (isLoneOperand(el[2].kind) && !isInfixOperator(el[3].kind)) {
+            if (isLoneOperand(m_el[2].kind) && !isInfixOperator(m_el[3].kind)) {
                 tTierOp op{opPair};
-                if (!resolved(el[1], op.call))
+                if (!resolved(m_el[1], op.call))
                     return false;
-                op.left = operandOf(el[0]);
-                op.right = operandOf(el[2]);
+                op.left = operandOf(m_el[0]);
+                op.right = operandOf(m_el[2]);
                 op.n = 2;
-                el += 3;
-                op.after = indexOf(el);
+                m_el += 3;
+                op.after = indexOf(m_el);
                 integerForm(op);
                 emitCall(op, 0);
                 return true;
@@ -222,75 +215,75 @@ private:
 
     bool expression(int lowest)
     {
-        if (++depth > kDeepestCompiled)
+        if (++m_depth > kDeepestCompiled)
             return unsettled();
-        frames.push_back({tPendingFrame::term, static_cast<int8_t>(lowest)});
+        m_frames.push_back({tPendingFrame::term, static_cast<int8_t>(lowest)});
         if (!term())
             return false;
-        frames.pop_back();
+        m_frames.pop_back();
         for (;;) {
-            const int level = levelOf(el->kind);
+            const int level = levelOf(m_el->kind);
             if (level < lowest)
                 break;
             tTierOp op{opValueCall};
-            if (!resolved(*el, op.call))
+            if (!resolved(*m_el, op.call))
                 return false;
-            ++el;
-            frames.push_back({tPendingFrame::rightOperand, static_cast<int8_t>(lowest), static_cast<int8_t>(level),
+            ++m_el;
+            m_frames.push_back({tPendingFrame::rightOperand, static_cast<int8_t>(lowest), static_cast<int8_t>(level),
                 false, 0, op.call});
             if (!expression(level + 1))
                 return false;
-            frames.pop_back();
+            m_frames.pop_back();
             op.n = 2;
-            op.after = indexOf(el);
+            op.after = indexOf(m_el);
             integerForm(op);
-            const int afterLevel = levelOf(el->kind);
-            const tNameCode own = afterLevel >= lowest && afterLevel < level ? el->code : 0;
+            const int afterLevel = levelOf(m_el->kind);
+            const tNameCode own = afterLevel >= lowest && afterLevel < level ? m_el->code : 0;
             const tPendingFrame applied{
                 tPendingFrame::operatorApplied, static_cast<int8_t>(lowest), static_cast<int8_t>(level)};
             emitCall(op, own, &applied);
             if (level == kComparisonLevel)
                 break;
         }
-        --depth;
+        --m_depth;
         return true;
     }
 
     bool term()
     {
-        switch (el->kind) {
+        switch (m_el->kind) {
         case etVariable:
         case etConst:
-            push(*el);
-            ++el;
+            push(*m_el);
+            ++m_el;
             return true;
         case etLpar:
-            ++el;
-            frames.push_back({tPendingFrame::parenthesis});
+            ++m_el;
+            m_frames.push_back({tPendingFrame::parenthesis});
             if (!expression(kComparisonLevel))
                 return false;
-            frames.pop_back();
-            if (el->kind != etRpar)
+            m_frames.pop_back();
+            if (m_el->kind != etRpar)
                 return unsettled();
-            ++el;
+            ++m_el;
             return true;
         case etUnOp: {
             tTierOp op{opValueCall};
-            if (!resolved(*el, op.call))
+            if (!resolved(*m_el, op.call))
                 return false;
-            ++el;
-            frames.push_back({tPendingFrame::sign, 0, 0, false, 0, op.call});
+            ++m_el;
+            m_frames.push_back({tPendingFrame::sign, 0, 0, false, 0, op.call});
             if (!expression(kTermLevel))
                 return false;
-            frames.pop_back();
+            m_frames.pop_back();
             op.n = 1;
-            op.after = indexOf(el);
+            op.after = indexOf(m_el);
             emitCall(op, 0);
             return true;
         }
         case etUnknownOp: {
             tCall call;
-            if (!resolved(*el, call))
+            if (!resolved(*m_el, call))
                 return false;
             return this->call(call, false);
         }
@@ -421,10 +414,8 @@ void tTier::learn(const tRun& run, const tElement* start)
     m_made.push_back(std::move(made));
 }
 
-tTier* tierOf(tCompiledArray* array)
+tTier* tierAfterRun(tCompiledArray* array)
 {
-    if (array->tier)
-        return array->tier;
     static const tTierMode mode = tierModeFromEnvironment();
     if (mode == tTierMode::off)
         return nullptr;

@@ -87,9 +87,15 @@ private:
     int32_t m_attemptsLeft;
 };
 
-// The tier of an array that is run as instructions, counting its runs: nullptr while it is cold, for a
-// piece-at-a-time run, and when ZEMBRIO_TIER=off. ZEMBRIO_TIER=always compiles from the first run.
-tTier* tierOf(tCompiledArray* array);
+// The tier of an array made when it has run often enough (counting this run), or nullptr.
+tTier* tierAfterRun(tCompiledArray* array);
+
+// The tier of an array that is run as instructions: nullptr while it is cold and when ZEMBRIO_TIER=off.
+// ZEMBRIO_TIER=always compiles from the first run.
+ZEMBRIO_HOT_INLINE inline tTier* tierOf(tCompiledArray* array)
+{
+    return array->tier ? array->tier : tierAfterRun(array);
+}
 // Runs the instructions from run.el to the end of the list or a stop, each compiled when its guard holds,
 // else walked (and learnt); start follows the instruction that runs.
 void runWithTier(tRun& run, tTier& tier, const tElement*& start);

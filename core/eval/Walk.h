@@ -138,6 +138,7 @@ private:
     void rightOperand(const tCall& op, int lowest);
     ZEMBRIO_HOT_INLINE inline void operators(int lowest);
     ZEMBRIO_HOT_INLINE inline bool applyOperator(const tCall& op, int lowest, int level);
+    void resumeWanted(const tPendingFrame* frames, int32_t count, tNameCode wanting);
 
     ZEMBRIO_HOT_INLINE inline tCall resolve();
     [[gnu::noinline]] tCall resolveMissed();
