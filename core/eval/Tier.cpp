@@ -16,8 +16,6 @@ constexpr uint32_t kRunsBeforeTier = 2;
 // Expressions nested deeper than this stay on the walk, which measures the native stack as it goes.
 constexpr int kDeepestCompiled = 64;
 
-enum class tTierMode { automatic, off, always };
-
 tTierMode tierModeFromEnvironment()
 {
     const char* setting = std::getenv("ZEMBRIO_TIER");
@@ -414,12 +412,11 @@ void tTier::learn(const tRun& run, const tElement* start)
     m_made.push_back(std::move(made));
 }
 
+const tTierMode gTierMode = tierModeFromEnvironment();
+
 tTier* tierAfterRun(tCompiledArray* array)
 {
-    static const tTierMode mode = tierModeFromEnvironment();
-    if (mode == tTierMode::off)
-        return nullptr;
-    if (++array->runs < (mode == tTierMode::always ? 1 : kRunsBeforeTier))
+    if (++array->runs < (gTierMode == tTierMode::always ? 1 : kRunsBeforeTier))
         return nullptr;
     array->tier = new tTier(array->elements.size());
     return array->tier;

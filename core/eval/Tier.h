@@ -87,14 +87,20 @@ private:
     int32_t m_attemptsLeft;
 };
 
+// ZEMBRIO_TIER=off runs the walk alone, ZEMBRIO_TIER=always compiles from a list's first run; by default
+// from its second.
+enum class tTierMode { automatic, off, always };
+extern const tTierMode gTierMode;
+
 // The tier of an array made when it has run often enough (counting this run), or nullptr.
 tTier* tierAfterRun(tCompiledArray* array);
 
-// The tier of an array that is run as instructions: nullptr while it is cold and when ZEMBRIO_TIER=off.
-// ZEMBRIO_TIER=always compiles from the first run.
+// The tier of an array that is run as instructions, or nullptr while it is cold.
 ZEMBRIO_HOT_INLINE inline tTier* tierOf(tCompiledArray* array)
 {
-    return array->tier ? array->tier : tierAfterRun(array);
+    if (array->tier)
+        return array->tier;
+    return gTierMode == tTierMode::off ? nullptr : tierAfterRun(array);
 }
 // Runs the instructions from run.el to the end of the list or a stop, each compiled when its guard holds,
 // else walked (and learnt); start follows the instruction that runs.
