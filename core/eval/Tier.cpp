@@ -400,7 +400,7 @@ void tTier::learn(const tRun& run, const tElement* start)
     made->object = object;
     made->objectTable = object->methodTable;
     tTierCompiler compiler(ps, run.begin, *made);
-    const tCompiled result = compiler.instruction(const_cast<tElement*>(start));
+    const tCompiled result = compiler.instruction(run.begin + at);
     if (result == tCompiled::notReady)
         return;
     made->compiled = result == tCompiled::done && compiler.end() == run.el;

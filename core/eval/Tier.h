@@ -102,6 +102,7 @@ ZEMBRIO_HOT_INLINE inline tTier* tierOf(tCompiledArray* array)
         return array->tier;
     return gTierMode == tTierMode::off ? nullptr : tierAfterRun(array);
 }
+
 // Runs the instructions from run.el to the end of the list or a stop, each compiled when its guard holds,
 // else walked (and learnt); start follows the instruction that runs.
 void runWithTier(tRun& run, tTier& tier, const tElement*& start);
