@@ -1,6 +1,7 @@
 #include "core/eval/CompiledArray.h"
 
 #include "core/errors/LogoException.h"
+#include "core/eval/Tier.h"
 #include "core/names/NameCompare.h"
 #include "core/values/LogoValues.h"
 #include "core/values/ValuePools.h"
@@ -156,6 +157,7 @@ tRef<tLogoList> regroupCaseTable(tLogoList* list)
 
 tCompiledArray::~tCompiledArray()
 {
+    delete tier;
     for (tElement& e : elements) {
         release(e.value);
         delete e.cache;

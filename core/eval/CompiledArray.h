@@ -11,6 +11,7 @@ namespace zembrio {
 
 class tLogoList;
 class tPasProcRoot;
+class tTier;
 
 // Compile modes.
 inline constexpr uint8_t kCompileInstructions = 0;
@@ -48,6 +49,8 @@ struct tCompiledArray {
     int32_t refs = 0;
     uint8_t mode = 0;
     std::vector<tElement> elements; // the last one is etEnd (etMore in a piece that others follow)
+    uint32_t runs = 0;      // as instructions, until the tier is made
+    tTier* tier = nullptr;  // its compiled instructions (owned)
 
     ~tCompiledArray();
 };

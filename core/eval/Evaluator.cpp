@@ -2,7 +2,9 @@
 
 #include "core/errors/LogoException.h"
 #include "core/eval/LoopScope.h"
+#include "core/eval/Tier.h"
 #include "core/eval/VariableTables.h"
+#include "core/eval/Walk.h"
 #include "core/names/CodeTable.h"
 #include "core/names/Dispatchers.h"
 #include "core/process/ProcessKind.h"
@@ -73,13 +75,6 @@ private:
         stackExhausted();
 }
 
-struct tCall {
-    tProcDesc* desc;
-    tlogoobject* target;
-    tLogoTab* context;
-    tElement* nameElement;
-};
-
 [[noreturn]] void wrongSequence(const tElement* el)
 {
     if (el->code != 0)
@@ -101,93 +96,7 @@ struct tCall {
     throw eLogoException::withCulpritCode(erDidNotReport, p->code);
 }
 
-void nameWanting(eLogoException& e, tNameCode code)
-{
-    if (e.number == erDidNotReport)
-        SetPrimitiveIfEmpty(e, code);
-}
-
-// One walk over a compiled array.
-class tRun {
-public:
-    tRun(tProcessState& ps, tCompiledArray* array) : ps(ps), begin(array->elements.data()), el(begin) {}
-
-    tProcessState& ps;
-    tElement* begin;
-    tElement* el;
-    // A list run a piece at a time: the window holds the pieces not yet run.
-    tPieceSource* pieces = nullptr;
-    tCompiledArray* window = nullptr;
-    int32_t dropped = 0; // elements of the pieces run so far that left the window
-
-    bool instruction();
-    void expression(int lowest);
-    // Replaces the window's etMore by the next piece; with dropRun also drops the elements before el.
-    void appendPiece(bool dropRun);
-
-private:
-    void term();
-    ZEMBRIO_HOT_INLINE inline bool pushedAlone(bool full);
-    void inputWithOperators(bool full);
-    void nameByOperatorAt(eLogoException& e, int lowest, int below);
-    void rightOperand(const tCall& op, int lowest);
-
-    ZEMBRIO_HOT_INLINE inline tCall resolve();
-    [[gnu::noinline]] tCall resolveMissed();
-    tSiteCache* cacheOf(tElement& e);
-    tProcDesc* lookUpAt(tElement& e, tLogoTab*& context);
-    ZEMBRIO_HOT_INLINE inline tPasProcRoot* receiverEntryAt(tElement& e, tProcDesc* p, tlogoobject* receiver);
-    [[gnu::noinline]] tPasProcRoot* receiverEntryMissed(tElement& e, tProcDesc* p, tlogoobject* receiver);
-    [[gnu::noinline]] tCall resolveInGeneral(); // object prefixes, "usual", default actions, errors
-    ZEMBRIO_HOT_INLINE inline tCall resolveOperator();
-    [[gnu::noinline]] tCall resolveOperatorMissed();
-    int32_t collectInputs(const tCall& call);
-    void callValue(const tCall& call, int32_t n);
-    void callEntry(tProcDesc* p, tPasProcRoot* entry, tlogoobject* const* items, int32_t n);
-    bool callCommand(const tCall& call, int32_t n);
-    ZEMBRIO_HOT_INLINE void pushVariable(tNameCode code) { ps.stack.Push(ps.locals->ValueOf(code)); }
-    ZEMBRIO_HOT_INLINE void pushOperand() // a lone variable or constant
-    {
-        ps.stack.Push(operandValue());
-    }
-    ZEMBRIO_HOT_INLINE tlogoobject* operandValue() // a lone variable's or constant's value, not counted
-    {
-        tlogoobject* value = el->kind == etVariable ? ps.locals->ValueOf(el->code) : el->value;
-        ++el;
-        return value;
-    }
-    ZEMBRIO_HOT_INLINE inline bool integerPairDone(const tCall& op, tlogoobject* left, tlogoobject* right);
-};
-
-// The precedence levels of the infix operators, loosest first; a term binds tighter than any.
-constexpr int kComparisonLevel = 0;
-constexpr int kAdditiveLevel = 1;
-constexpr int kMultiplicativeLevel = 2;
-constexpr int kTermLevel = 3;
-
-int levelOf(uint8_t kind)
-{
-    switch (kind) {
-    case etRelOp:
-        return kComparisonLevel;
-    case etAddOp:
-        return kAdditiveLevel;
-    case etMulOp:
-        return kMultiplicativeLevel;
-    default:
-        return -1;
-    }
-}
-
-bool isLoneOperand(uint8_t kind)
-{
-    return kind == etVariable || kind == etConst;
-}
-
-bool isInfixOperator(uint8_t kind)
-{
-    return kind == etMulOp || kind == etAddOp || kind == etRelOp;
-}
+} // namespace
 
 // Most inputs are a lone variable or constant, or one operator between two of them (`:n - 1`, `:n = 0`):
 // done without the levels of the expression walk, which would find no further operator and do the same in
@@ -222,19 +131,6 @@ void tRun::inputWithOperators(bool full)
         return;
     }
     expression(full ? kComparisonLevel : kAdditiveLevel);
-}
-
-// A site's last lookup holds while nothing that lookups read has changed (the version), the same object is
-// current with the same table (an erased object's place may be taken by another value), and no group is
-// asked: a group's table answers first, so neither a hit nor a fill may happen then.
-ZEMBRIO_HOT_INLINE inline tProcDesc* cachedAt(const tProcessState& ps, const tElement& e)
-{
-    const tSiteCache* c = e.cache;
-    tlogoobject* object = ps.currentObject;
-    if (c && c->version == lookupVersion() && c->object == object && c->objectTable == object->methodTable
-        && !ps.currentTable) [[likely]]
-        return c->desc;
-    return nullptr;
 }
 
 // The cache of a site, made on its first use. A text run a piece at a time runs each site once and drops
@@ -396,10 +292,15 @@ tCall tRun::resolveOperatorMissed()
 
 int32_t tRun::collectInputs(const tCall& call)
 {
+    ++el;
+    return collectFrom(call, 0);
+}
+
+// The inputs of a call from the (n+1)th on.
+int32_t tRun::collectFrom(const tCall& call, int32_t n)
+{
     const tProcDesc* p = call.desc;
     const bool full = p->elementType == etIfFun;
-    int32_t n = 0;
-    ++el;
     try {
         if (p->variableInputs && call.nameElement->afterParen) {
             while (el->kind != etRpar && el->kind != etEnd && (full || el->kind != etRelOp)) {
@@ -508,42 +409,19 @@ void tRun::callEntry(tProcDesc* p, tPasProcRoot* entry, tlogoobject* const* item
 bool tRun::callCommand(const tCall& call, int32_t n)
 {
     tProcDesc* p = call.desc;
-    if (p->kind == pkOutput) {
-        ps.stack.PopInto(ps.outputSlot); // the slot takes over the stack's reference
-        ps.stopFlag = 1;
-        return true;
-    }
+    if (p->kind == pkOutput)
+        return output();
     if (p->kind == pkStop) {
         ps.stopFlag = 1;
         return true;
     }
     // The last call of a procedure body's own list becomes a tail call, run by the caller's trampoline.
-    if (el->kind == etEnd && ps.listLevel == 1 && !call.target && p->userProcedure) {
-        ps.tailDesc = p;
-        ps.tailContext = call.context;
-        ps.tailCount = n;
-        ps.stopFlag = 1;
-        return true;
-    }
+    if (el->kind == etEnd && ps.listLevel == 1 && !call.target && p->userProcedure)
+        return tailCall(call, n);
+    if (p->mainProc && !call.target)
+        return builtinCommand(call, n);
     ps.lookupContext = call.context;
-    if (p->mainProc && !call.target) {
-        // A built-in command called straight, as its command entry would; nothing to push and pop again
-        // when it gives nothing and asks for no stop.
-        tlogoobject* result = nullptr;
-        try {
-            tArgs args(ps, ps.stack.TopItems(n), n);
-            result = static_cast<tMainPasProcDesc*>(p)->proc(args);
-        } catch (eLogoException& e) {
-            SetPrimitiveIfEmpty(e, p->code);
-            throw;
-        }
-        if (!result) [[likely]] {
-            ps.stack.DropN(n);
-            if (!ps.stopFlag)
-                return false;
-        }
-        ps.stack.ReplaceTop(result ? n : 0, result);
-    } else {
+    {
         tTargetScope scope(ps, call.target);
         try {
             p->CommandEntry(ps, n);
@@ -552,14 +430,12 @@ bool tRun::callCommand(const tCall& call, int32_t n)
             throw;
         }
     }
-    if (ps.stopFlag) {
-        if (ps.tailPending())
-            Trampoline(ps);
-        if (ps.stopFlag)
-            return true;
-    }
-    ps.stack.PopNil();
-    return false;
+    return commandDone();
+}
+
+bool tRun::command(const tCall& call, int32_t n)
+{
+    return callCommand(call, n);
 }
 
 bool tRun::instruction()
@@ -631,6 +507,12 @@ void tRun::expression(int lowest)
         nameByOperatorAt(e, lowest, kTermLevel);
         throw;
     }
+    operators(lowest);
+}
+
+// The operators of an expression after an operand.
+void tRun::operators(int lowest)
+{
     for (;;) {
         const int level = levelOf(el->kind);
         if (level < lowest)
@@ -638,15 +520,81 @@ void tRun::expression(int lowest)
         const tCall op = resolveOperator();
         ++el;
         rightOperand(op, level + 1);
-        try {
-            callValue(op, 2);
-        } catch (eLogoException& e) {
-            nameByOperatorAt(e, lowest, level);
-            throw;
-        }
-        if (level == kComparisonLevel)
+        if (!applyOperator(op, lowest, level))
             return;
     }
+}
+
+// Calls an infix operator on its two operands; false when the expression ends with it (a comparison).
+bool tRun::applyOperator(const tCall& op, int lowest, int level)
+{
+    try {
+        callValue(op, 2);
+    } catch (eLogoException& e) {
+        nameByOperatorAt(e, lowest, level);
+        throw;
+    }
+    return level != kComparisonLevel;
+}
+
+// Finishes the frames inside one whose call or operator wants their value, which names it when a call there
+// gives none.
+void tRun::resumeWanted(const tPendingFrame* frames, int32_t count, tNameCode wanting)
+{
+    try {
+        resume(frames, count);
+    } catch (eLogoException& e) {
+        nameWanting(e, wanting);
+        throw;
+    }
+}
+
+bool tRun::resume(const tPendingFrame* frames, int32_t count)
+{
+    if (count == 0)
+        return false;
+    const tPendingFrame& f = frames[0];
+    // The frames inside this one give their value first, within the handler the walk keeps around them.
+    switch (f.kind) {
+    case tPendingFrame::collecting: {
+        resumeWanted(frames + 1, count - 1, f.call.desc->code);
+        const int32_t n = collectFrom(f.call, f.collected + 1);
+        if (f.command)
+            return callCommand(f.call, n);
+        callValue(f.call, n);
+        return false;
+    }
+    case tPendingFrame::term:
+        try {
+            resume(frames + 1, count - 1);
+        } catch (eLogoException& e) {
+            nameByOperatorAt(e, f.lowest, kTermLevel);
+            throw;
+        }
+        operators(f.lowest);
+        return false;
+    case tPendingFrame::rightOperand:
+        resumeWanted(frames + 1, count - 1, f.call.desc->code);
+        if (applyOperator(f.call, f.lowest, f.level))
+            operators(f.lowest);
+        return false;
+    case tPendingFrame::operatorApplied:
+        resume(frames + 1, count - 1);
+        if (f.level != kComparisonLevel)
+            operators(f.lowest);
+        return false;
+    case tPendingFrame::parenthesis:
+        resume(frames + 1, count - 1);
+        if (el->kind != etRpar)
+            throw eLogoException(erMissingRpar);
+        ++el;
+        return false;
+    case tPendingFrame::sign:
+        resumeWanted(frames + 1, count - 1, f.call.desc->code);
+        callValue(f.call, 1);
+        return false;
+    }
+    return false;
 }
 
 void tRun::term()
@@ -722,6 +670,8 @@ void tRun::appendPiece(bool dropRun)
     el = begin + at;
 }
 
+namespace {
+
 // The common start of a list run: changed flag, yield point, depth limit.
 void enterList(tProcessState& ps)
 {
@@ -746,13 +696,17 @@ void RunList(tProcessState& ps, tCompiledArray* array)
     tArrayRef keep(array); // the list may be redefined or freed while it runs
     tDepthGuard depth(ps, true);
     tRun run(ps, array);
+    tTier* tier = tierOf(array);
     const tElement* start = run.el;
     try {
-        while (run.el->kind != etEnd) {
-            start = run.el;
-            if (run.instruction())
-                break;
-        }
+        if (tier)
+            runWithTier(run, *tier, start);
+        else
+            while (run.el->kind != etEnd) {
+                start = run.el;
+                if (run.instruction())
+                    break;
+            }
     } catch (eLogoException& e) {
         AddTrail(e, indexOf(run, start));
         throw;
