@@ -145,8 +145,11 @@ tlogoobject* getObjectVariable(tmultiobject* object, tNameCode code)
 
 void copyOwnVariables(tmultiobject* object, tmultiobject* source)
 {
+    // Gathered before any is given, in one allocation: every instance gets its class's variables.
+    tLogoVarTab& from = source->ownVariables();
     std::vector<std::pair<tNameCode, tValue>> copies;
-    source->ownVariables().ForEachInOrder([&](tTabDesc* d) {
+    copies.reserve(from.slotCount());
+    from.ForEachInOrder([&](tTabDesc* d) {
         tLogoVarDesc* v = d->AsVar();
         if (!v || v->creationMode != kVarOwn || object->ownVariables().Lookup(d->code))
             return;
