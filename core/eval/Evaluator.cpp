@@ -438,6 +438,30 @@ bool tRun::command(const tCall& call, int32_t n)
     return callCommand(call, n);
 }
 
+bool tRun::chosenList(const tCall& call, int32_t n)
+{
+    tlogoobject* const* items = ps.stack.TopItems(n);
+    const auto* condition = valueCast<tLogoBool>(items[0]);
+    if (!condition) [[unlikely]] // the built-in reads it, or names what is wrong with it
+        return callCommand(call, n);
+    // The stack holds the chosen list while it runs.
+    tlogoobject* chosen = condition->value() ? items[1] : n > 2 ? items[2] : nullptr;
+    if (chosen) {
+        ps.lookupContext = call.context;
+        try {
+            RunList(ps, chosen->Compile(kCompileInstructions));
+        } catch (eLogoException& e) {
+            SetPrimitiveIfEmpty(e, call.desc->code);
+            throw;
+        }
+    }
+    ps.stack.DropN(n);
+    if (!ps.stopFlag) [[likely]]
+        return false;
+    ps.stack.Push(nullptr); // what the built-in gave: nothing
+    return commandDone();
+}
+
 bool tRun::instruction()
 {
     switch (el->kind) {

@@ -144,6 +144,8 @@ private:
             return opStop;
         if (after.kind == etEnd && p->userProcedure)
             return opTailCall;
+        if (p->runsChosenList)
+            return opChosenList;
         return p->mainProc ? opBuiltinCommand : opCommand;
     }
 
@@ -362,6 +364,9 @@ bool tRun::runCompiled(const tTierInstruction& instruction)
             case opBuiltinCommand:
                 el = begin + op->after;
                 return builtinCommand(op->call, op->n);
+            case opChosenList:
+                el = begin + op->after;
+                return chosenList(op->call, op->n);
             case opCommand:
                 el = begin + op->after;
                 return command(op->call, op->n);

@@ -24,6 +24,7 @@ enum tTierOpKind : uint8_t {
     opStop,
     opTailCall, // a procedure's last call, a tail call when the list is the body's own
     opBuiltinCommand, // a built-in command, called straight
+    opChosenList, // "if" or "ifelse": the list chosen run straight
     opCommand, // any other
 };
 

@@ -129,6 +129,9 @@ public:
         return true;
     }
     ZEMBRIO_HOT_INLINE inline bool builtinCommand(const tCall& call, int32_t n);
+    // "if" or "ifelse" as a command (runsChosenList): with a boolean condition, the list it chooses is run as
+    // the built-in would run it, without calling the built-in.
+    bool chosenList(const tCall& call, int32_t n);
 
 private:
     ZEMBRIO_HOT_INLINE inline void term();
