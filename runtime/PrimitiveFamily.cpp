@@ -88,6 +88,13 @@ void tPrimitiveRegistrar::addUntranslated(std::string_view name, tTabDesc* descr
     m_table.Add(descriptor);
 }
 
+void tPrimitiveRegistrar::mark(std::string_view key, const std::function<void(tProcDesc&)>& change)
+{
+    for (tNameCode code : Aliases(key))
+        if (tTabDesc* d = m_table.Lookup(code); d && d->AsProc())
+            change(*d->AsProc());
+}
+
 void registerSection(tLogoTab& table, tCatalogueSection section)
 {
     tPrimitiveRegistrar registrar(table, section);

@@ -48,6 +48,8 @@ public:
                             uint8_t elementType = etFun);
     // A descriptor under a name that is the same in every language (operators are symbols).
     void addUntranslated(std::string_view name, tTabDesc* descriptor);
+    // Changes the procedures added under every spelling of the key.
+    void mark(std::string_view key, const std::function<void(tProcDesc&)>& change);
 
 private:
     void noteKey(std::string_view key);

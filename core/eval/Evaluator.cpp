@@ -438,6 +438,48 @@ bool tRun::command(const tCall& call, int32_t n)
     return callCommand(call, n);
 }
 
+bool tRun::chosenList(const tCall& call, int32_t n)
+{
+    tlogoobject* const* items = ps.stack.TopItems(n);
+    const auto* condition = valueCast<tLogoBool>(items[0]);
+    if (!condition) [[unlikely]] // the built-in reads it, or names what is wrong with it
+        return callCommand(call, n);
+    // The stack holds the chosen list while it runs.
+    return runChosen(call, n, condition->value() ? items[1] : n > 2 ? items[2] : nullptr);
+}
+
+bool tRun::chosenConstant(const tCall& call, int32_t n, tlogoobject* yes, tlogoobject* no)
+{
+    const auto* condition = valueCast<tLogoBool>(ps.stack.Top());
+    if (!condition) [[unlikely]] {
+        ps.stack.Push(yes);
+        if (n > 2)
+            ps.stack.Push(no);
+        return callCommand(call, n);
+    }
+    // The array holds the constant lists while it runs.
+    return runChosen(call, 1, condition->value() ? yes : no);
+}
+
+// Runs the chosen list (nullptr: none) as the built-in would, then drops the held inputs.
+bool tRun::runChosen(const tCall& call, int32_t held, tlogoobject* chosen)
+{
+    if (chosen) {
+        ps.lookupContext = call.context;
+        try {
+            RunList(ps, chosen->Compile(kCompileInstructions));
+        } catch (eLogoException& e) {
+            SetPrimitiveIfEmpty(e, call.desc->code);
+            throw;
+        }
+    }
+    ps.stack.DropN(held);
+    if (!ps.stopFlag) [[likely]]
+        return false;
+    ps.stack.Push(nullptr); // what the built-in gave: nothing
+    return commandDone();
+}
+
 bool tRun::instruction()
 {
     switch (el->kind) {

@@ -144,6 +144,8 @@ private:
             return opStop;
         if (after.kind == etEnd && p->userProcedure)
             return opTailCall;
+        if (p->runsChosenList)
+            return opChosenList;
         return p->mainProc ? opBuiltinCommand : opCommand;
     }
 
@@ -175,6 +177,8 @@ private:
         op.n = n;
         op.after = indexOf(m_el);
         if (command) {
+            if (op.kind == opChosenList)
+                takeConstantLists(op);
             m_out.ops.push_back(op);
             return true;
         }
@@ -182,6 +186,25 @@ private:
             integerForm(op);
         emitCall(op, 0);
         return true;
+    }
+
+    // The lists of "if" and "ifelse" when each is a constant: the operation holds them instead of pushes that
+    // the built-in would release at once. The last op of each input gives its value, so trailing constant
+    // pushes are the lists themselves; nothing that runs comes between them and the call.
+    void takeConstantLists(tTierOp& op)
+    {
+        const size_t lists = static_cast<size_t>(op.n) - 1;
+        std::vector<tTierOp>& ops = m_out.ops;
+        if (lists < 1 || lists > 2 || ops.size() < lists + 1)
+            return;
+        for (size_t i = ops.size() - lists; i < ops.size(); ++i)
+            if (ops[i].kind != opPushConstant)
+                return;
+        op.kind = opChosenConstant;
+        op.left = ops[ops.size() - lists].left;
+        if (lists == 2)
+            op.right = ops.back().left;
+        ops.resize(ops.size() - lists);
     }
 
     // One input, as the walk's collecting loop reads it.
@@ -362,6 +385,12 @@ bool tRun::runCompiled(const tTierInstruction& instruction)
             case opBuiltinCommand:
                 el = begin + op->after;
                 return builtinCommand(op->call, op->n);
+            case opChosenList:
+                el = begin + op->after;
+                return chosenList(op->call, op->n);
+            case opChosenConstant:
+                el = begin + op->after;
+                return chosenConstant(op->call, op->n, op->left.value, op->right.value);
             case opCommand:
                 el = begin + op->after;
                 return command(op->call, op->n);

@@ -24,6 +24,8 @@ enum tTierOpKind : uint8_t {
     opStop,
     opTailCall, // a procedure's last call, a tail call when the list is the body's own
     opBuiltinCommand, // a built-in command, called straight
+    opChosenList, // "if" or "ifelse": the list chosen run straight
+    opChosenConstant, // the same with constant lists, read from the operation instead of the stack
     opCommand, // any other
 };
 
@@ -41,7 +43,7 @@ struct tTierOp {
     int32_t pendingCount = 0;
     tNameCode blame = 0; // who wanted the value when a call in the operation gave none
     tCall call{}; // calls and the operator of a pair
-    tTierOperand left{}, right{}; // pushes: left; pairs: both
+    tTierOperand left{}, right{}; // pushes: left; pairs: both; opChosenConstant: the lists
     tLogoTab* intTable = nullptr; // the integers' table, when the call has an integer form for two of them
     tIntPairProc intPair = nullptr;
 };

@@ -129,6 +129,11 @@ public:
         return true;
     }
     ZEMBRIO_HOT_INLINE inline bool builtinCommand(const tCall& call, int32_t n);
+    // "if" or "ifelse" as a command (runsChosenList): with a boolean condition, the list it chooses is run as
+    // the built-in would run it, without calling the built-in.
+    bool chosenList(const tCall& call, int32_t n);
+    // The same with the condition alone on the stack and the lists given (no: nullptr for "if").
+    bool chosenConstant(const tCall& call, int32_t n, tlogoobject* yes, tlogoobject* no);
 
 private:
     ZEMBRIO_HOT_INLINE inline void term();
@@ -166,6 +171,7 @@ private:
         ++el;
         return value;
     }
+    bool runChosen(const tCall& call, int32_t held, tlogoobject* chosen);
     ZEMBRIO_HOT_INLINE inline bool integerPairDone(const tCall& op, tlogoobject* left, tlogoobject* right);
 };
 

@@ -82,7 +82,9 @@ public:
     bool valueTableProc = false; // a tPasProcRoot: type dispatchers call its function directly
     bool receiverFirst = false;  // a type dispatcher on its first input (tObjectProc1Desc)
     bool mainProc = false;       // a tMainPasProcDesc: the evaluator may call its function directly
-
+    // "if" and "ifelse" as commands (set by the runtime): a boolean first input chooses which of the inputs
+    // after it runs as an instruction list, so that compiled code may run it without calling the built-in.
+    bool runsChosenList = false;
 
     // The implementation the entries are bound to.
     virtual void Call(tProcessState& ps, int32_t n);

@@ -232,6 +232,8 @@ void registerControlFlow(tPrimitiveRegistrar& r)
     r.addEachSpelling("output", [](tNameCode code) { return new tOutput(code); });
     r.addEachSpelling("stop", [](tNameCode code) { return new tStop(code); });
     r.addValueAndCommand("ifelse", 3, ifElseValue, ifElseCommand, etIfFun);
+    for (std::string_view key : {"if", "ifelse"})
+        r.mark(key, [](tProcDesc& p) { p.runsChosenList = true; });
     r.addValueAndCommand("run", 1, runValue, runCommand);
     r.addValueAndCommand("case", 2, caseValue, caseCommand);
 }
