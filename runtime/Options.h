@@ -3,6 +3,7 @@
 
 #include "core/values/LogoObject.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -25,8 +26,9 @@ struct tOptions {
     std::string htmlCharset = "iso-8859-1";
     std::string htmlBottomLine;
     bool showTime = false; // stored by "showTime"; nothing in this runtime shows the time
-    // Reported by option "state"; the project loader and the start-up sequence set them.
-    bool projectLoading = false;
+    // Reported by option "state"; the project loader and the start-up sequence set them. A new process reads
+    // projectLoading when it is made, and the network thread makes processes without the interpreter lock.
+    std::atomic<bool> projectLoading = false;
     bool systemStarting = false;
 };
 
