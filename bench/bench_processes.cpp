@@ -1,5 +1,5 @@
 // The interpreter lock's costs: a yield point when nobody waits, a hand-over while 1 to 1,000 other
-// threads wait their turn, the launch of busy processes, a blocking wait, and turtles drawing in processes
+// processes wait their turn, the launch of busy processes, a blocking wait, and turtles drawing in processes
 // of their own. bench_contexts.cpp measures the same with processes as user-space contexts.
 #include "bench/AnsweringThread.h"
 #include "bench/ProcessCounters.h"
@@ -7,6 +7,7 @@
 #include "core/process/ProcessState.h"
 #include "core/process/YieldPoint.h"
 #include "platform/Event.h"
+#include "platform/ProcessContexts.h"
 #include "platform/ProcessStack.h"
 #include "platform/WaitWord.h"
 #include "runtime/processes/GlobalLock.h"
@@ -43,29 +44,40 @@ void runBusyProcess(const std::atomic<bool>& running)
     globalLock().leave();
 }
 
-// Every thread yields at every step, like busy "forever" processes, so every step is a hand-over to the
-// longest waiter. One iteration is one round: the benchmark's thread and each waiting thread once. The
-// hand-over counter is the time of one hand-over; "items" are hand-overs.
+// Busy "forever" processes yield at every step, so every step is a hand-over to the longest-ready one:
+// the waiting processes and one more, run as the runtime runs them (contexts on the scheduler's thread).
+// One iteration is one round, each process once, counted by the benchmark's thread as the processes
+// take their turns. The hand-over counter is the time of one hand-over; "items" are hand-overs.
 void BM_HandOver(benchmark::State& state)
 {
     installGlobalLock();
-    const auto waiting = static_cast<int>(state.range(0));
+    const auto processes = static_cast<int>(state.range(0)) + 1;
     std::atomic<bool> running{true};
-    std::vector<std::thread> others;
-    globalLock().enter();
-    for (int i = 0; i < waiting; ++i)
-        others.emplace_back(runBusyProcess, std::cref(running));
-    // Every other thread queued before the clock starts.
-    while (gLockWaiters.load() < waiting)
+    std::atomic<int64_t> turns{0};
+    std::atomic<int> ended{0};
+    for (int i = 0; i < processes; ++i)
+        spawnContext([&] {
+            tProcessState ps;
+            globalLock().enter();
+            while (running.load(std::memory_order_relaxed)) {
+                turns.fetch_add(1, std::memory_order_relaxed);
+                yieldPoint(ps);
+            }
+            globalLock().leave();
+            ended.fetch_add(1);
+        });
+    // Every process has taken a turn before the clock starts.
+    while (turns.load() < 2 * processes)
         std::this_thread::yield();
-    tProcessState ps;
-    for (auto _ : state)
-        yieldPoint(ps);
+    for (auto _ : state) {
+        const int64_t round = turns.load(std::memory_order_relaxed) + processes;
+        while (turns.load(std::memory_order_relaxed) < round)
+            __builtin_ia32_pause();
+    }
     running.store(false);
-    globalLock().leave();
-    for (auto& t : others)
-        t.join();
-    countHandOvers(state, waiting + 1);
+    while (ended.load() < processes)
+        std::this_thread::yield();
+    countHandOvers(state, processes);
 }
 BENCHMARK(BM_HandOver)->ArgName("waiting")->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->UseRealTime();
 
