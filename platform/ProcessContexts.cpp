@@ -61,7 +61,8 @@ tContextLocals& contextLocals()
 
 } // namespace
 
-struct tContext {
+// What a switch touches comes first, in two cache lines.
+struct alignas(64) tContext {
     enum : uint32_t { kRunning, kParked, kWoken };
     boost::context::fiber fiber; // the suspended context; empty while it runs
     tContext* next = nullptr;    // in the ready queue or the hand-back from other threads
@@ -100,31 +101,37 @@ namespace {
 thread_local bool tOnSchedulerThread = false;
 
 // A context gets the stack a process thread would: reserved, committed as it is used, a guard page below.
+// The reservations are aligned alike, so each stack begins a little lower than the one before: the few
+// lines a switch touches at the top of a thousand stacks would otherwise share the caches' same sets.
 struct tContextStack {
     tContext* context;
+    void* lowest = nullptr;
     unsigned valgrindId = 0;
 
     boost::context::stack_context allocate()
     {
+        static std::atomic<uint32_t> made{0};
+        constexpr size_t kColours = 1024, kLine = 64;
         const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-        void* lowest = mmap(nullptr, kProcessStackSize, PROT_READ | PROT_WRITE,
-                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+        lowest = mmap(nullptr, kProcessStackSize, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
         if (lowest == MAP_FAILED)
             throw std::bad_alloc();
         mprotect(lowest, page, PROT_NONE);
+        const size_t size = kProcessStackSize - made.fetch_add(1, std::memory_order_relaxed) % kColours * kLine;
         boost::context::stack_context stack;
-        stack.size = kProcessStackSize;
-        stack.sp = static_cast<char*>(lowest) + kProcessStackSize;
+        stack.size = size;
+        stack.sp = static_cast<char*>(lowest) + size;
         valgrindId = VALGRIND_STACK_REGISTER(stack.sp, lowest);
         context->stackLowest = lowest;
-        context->stackSize = kProcessStackSize;
+        context->stackSize = size;
         return stack;
     }
 
-    void deallocate(boost::context::stack_context& stack)
+    void deallocate(boost::context::stack_context&)
     {
         VALGRIND_STACK_DEREGISTER(valgrindId);
-        munmap(static_cast<char*>(stack.sp) - stack.size, stack.size);
+        munmap(lowest, kProcessStackSize);
     }
 };
 
@@ -238,8 +245,9 @@ public:
         takeHandedBack();
         if (!m_first)
             return;
-        tContext& next = takeFirst();
-        append(*m_current);
+        // One context leaves the queue and another joins it: the count stays.
+        tContext& next = takeFirstUncounted();
+        appendCounted(*m_current);
         switchTo(next, true);
     }
 
@@ -274,6 +282,13 @@ private:
     void run()
     {
         tOnSchedulerThread = true;
+        // Registered before main; on this thread their addresses stay put.
+        const tContextLocals& locals = contextLocals();
+        m_localCount = locals.count;
+        for (size_t i = 0; i < m_localCount; ++i) {
+            m_locals[i] = locals.entries[i];
+            m_localAddresses[i] = locals.entries[i].address();
+        }
 #ifdef ZEMBRIO_THREAD_SANITIZER
         m_home.tsanFiber = __tsan_get_current_fiber();
 #endif
@@ -297,12 +312,6 @@ private:
             wakeOneSleeper(m_handedBack);
     }
 
-    void append(tContext& context)
-    {
-        m_readyCount->fetch_add(1, std::memory_order_relaxed);
-        appendCounted(context);
-    }
-
     void appendCounted(tContext& context)
     {
         context.next = nullptr;
@@ -310,14 +319,19 @@ private:
         m_last = &context;
     }
 
-    tContext& takeFirst()
+    tContext& takeFirstUncounted()
     {
         tContext& first = *m_first;
         m_first = first.next;
         if (!m_first)
             m_last = nullptr;
-        m_readyCount->fetch_sub(1, std::memory_order_relaxed);
         return first;
+    }
+
+    tContext& takeFirst()
+    {
+        m_readyCount->fetch_sub(1, std::memory_order_relaxed);
+        return takeFirstUncounted();
     }
 
     void takeHandedBack()
@@ -356,12 +370,16 @@ private:
         auto& exceptions = *reinterpret_cast<tContext::tExceptions*>(abi::__cxa_get_globals());
         m_current->exceptions = exceptions;
         exceptions = next.exceptions;
-        const tContextLocals& locals = contextLocals();
-        for (size_t i = 0; i < locals.count; ++i) {
-            const tContextLocal& local = locals.entries[i];
-            void* variable = local.address();
-            std::memcpy(m_current->locals + local.offset, variable, local.size);
-            std::memcpy(variable, next.locals + local.offset, local.size);
+        for (size_t i = 0; i < m_localCount; ++i) {
+            const tContextLocal& local = m_locals[i];
+            void* variable = m_localAddresses[i];
+            if (local.size == sizeof(void*)) { // the common size, copied without a call
+                std::memcpy(m_current->locals + local.offset, variable, sizeof(void*));
+                std::memcpy(variable, next.locals + local.offset, sizeof(void*));
+            } else {
+                std::memcpy(m_current->locals + local.offset, variable, local.size);
+                std::memcpy(variable, next.locals + local.offset, local.size);
+            }
         }
         m_from = std::exchange(m_current, &next);
     }
@@ -427,6 +445,9 @@ private:
     tContext* m_first = nullptr; // the ready queue
     tContext* m_last = nullptr;
     std::atomic<int32_t>* m_readyCount = nullptr; // where the yield points look
+    tContextLocal m_locals[std::size(tContextLocals{}.entries)];
+    void* m_localAddresses[std::size(tContextLocals{}.entries)] = {};
+    size_t m_localCount = 0;
     std::once_flag m_threadStarted;
 
     std::atomic<uint32_t> m_handedBack{kNothing};
