@@ -29,6 +29,7 @@
 #endif
 #endif
 #ifdef ZEMBRIO_ADDRESS_SANITIZER
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
 #ifdef ZEMBRIO_THREAD_SANITIZER
@@ -131,6 +132,11 @@ struct tContextStack {
     void deallocate(boost::context::stack_context&)
     {
         VALGRIND_STACK_DEREGISTER(valgrindId);
+#ifdef ZEMBRIO_ADDRESS_SANITIZER
+        // The frames' red zones stay marked after the stack is gone; memory mapped there later must not
+        // inherit them.
+        __asan_unpoison_memory_region(lowest, kProcessStackSize);
+#endif
         munmap(lowest, kProcessStackSize);
     }
 };
