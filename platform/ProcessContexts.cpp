@@ -34,6 +34,8 @@
 #endif
 #ifdef ZEMBRIO_THREAD_SANITIZER
 #include <sanitizer/tsan_interface.h>
+// The sanitizer's own record of calls and returns, which its instrumentation keeps.
+extern "C" void __tsan_func_entry(void* callerPc);
 #endif
 
 namespace zembrio {
@@ -84,6 +86,7 @@ struct alignas(64) tContext {
     size_t stackSize = 0;
     void* fakeStack = nullptr; // the address sanitizer's record of the stack while switched out
     void* tsanFiber = nullptr;
+    void* tsanTail = nullptr; // what the thread sanitizer runs the end of the context as
 };
 
 bool registerContextLocal(void* (*address)(), size_t size)
@@ -220,6 +223,10 @@ public:
             context->fiber = boost::context::fiber(
                 std::allocator_arg, tContextStack{context},
                 [this, context, end, fn = std::move(fn)](boost::context::fiber&& from) mutable {
+#ifdef ZEMBRIO_THREAD_SANITIZER
+                    if (m_from->ended)
+                        __tsan_switch_to_fiber(context->tsanFiber, 0);
+#endif
                     arrived(std::move(from));
                     fn();
                     fn = nullptr;
@@ -407,6 +414,21 @@ private:
 #endif
     }
 
+    // An ending context returns through the fiber's own frames before the next one runs; the thread
+    // sanitizer counts those returns on whatever fiber is current. So they run as a fiber of their own,
+    // with calls recorded in advance for them to return from, and the next context switches to itself
+    // when it arrives.
+    static void announceEnd([[maybe_unused]] tContext& self)
+    {
+#ifdef ZEMBRIO_THREAD_SANITIZER
+        constexpr int kFramesLeft = 64;
+        self.tsanTail = __tsan_create_fiber(0);
+        __tsan_switch_to_fiber(self.tsanTail, 0);
+        for (int i = 0; i < kFramesLeft; ++i)
+            __tsan_func_entry(__builtin_return_address(0));
+#endif
+    }
+
     void switchTo(tContext& next, bool holding)
     {
         tContext& me = *m_current;
@@ -414,7 +436,12 @@ private:
         passLock(holding, next);
         enter(next);
         announceSwitch(&me.fakeStack, next);
-        arrived(std::move(next.fiber).resume());
+        boost::context::fiber from = std::move(next.fiber).resume();
+#ifdef ZEMBRIO_THREAD_SANITIZER
+        if (m_from->ended)
+            __tsan_switch_to_fiber(me.tsanFiber, 0);
+#endif
+        arrived(std::move(from));
     }
 
     // Back in a context: the one that switched here is suspended in from, or has ended.
@@ -429,6 +456,7 @@ private:
         if (m_from->ended) {
 #ifdef ZEMBRIO_THREAD_SANITIZER
             __tsan_destroy_fiber(m_from->tsanFiber);
+            __tsan_destroy_fiber(m_from->tsanTail);
 #endif
             delete std::exchange(m_from, nullptr);
         }
@@ -441,7 +469,10 @@ private:
         tContext& next = awaitReady();
         passLock(false, next);
         enter(next);
-        announceSwitch(nullptr, next);
+#ifdef ZEMBRIO_ADDRESS_SANITIZER
+        __sanitizer_start_switch_fiber(nullptr, next.stackLowest, next.stackSize);
+#endif
+        announceEnd(self);
         return std::move(next.fiber);
     }
 
