@@ -1,13 +1,14 @@
-// The interpreter lock's costs: a yield point when nobody waits, a hand-over while 1 to 1,000 other
-// threads wait their turn, the launch of busy processes, a blocking wait, and turtles drawing in processes
-// of their own. bench_contexts.cpp measures the same with processes as user-space contexts.
+// The interpreter lock's costs with processes as the runtime runs them (user-space contexts on the
+// scheduler's thread): a yield point when nobody waits, a hand-over while 1 to 1,000 other processes wait
+// their turn, the launch of busy processes, a blocking wait, and turtles drawing in processes of their
+// own. BM_WakeRing is the system's price of the thread wake-ups that processes cost before.
 #include "bench/AnsweringThread.h"
 #include "bench/ProcessCounters.h"
 #include "core/process/InterpreterLock.h"
 #include "core/process/ProcessState.h"
 #include "core/process/YieldPoint.h"
 #include "platform/Event.h"
-#include "platform/ProcessStack.h"
+#include "platform/ProcessContexts.h"
 #include "platform/WaitWord.h"
 #include "runtime/processes/GlobalLock.h"
 
@@ -33,38 +34,54 @@ void BM_YieldPointAlone(benchmark::State& state)
 }
 BENCHMARK(BM_YieldPointAlone);
 
-// A busy "forever" process: it yields at every step.
-void runBusyProcess(const std::atomic<bool>& running)
+// A busy "forever" process: it yields at every step, and counts itself out when it ends.
+void runBusyProcess(const std::atomic<bool>& running, std::atomic<int>& ended)
 {
     tProcessState ps;
     globalLock().enter();
     while (running.load(std::memory_order_relaxed))
         yieldPoint(ps);
     globalLock().leave();
+    ended.fetch_add(1);
 }
 
-// Every thread yields at every step, like busy "forever" processes, so every step is a hand-over to the
-// longest waiter. One iteration is one round: the benchmark's thread and each waiting thread once. The
-// hand-over counter is the time of one hand-over; "items" are hand-overs.
+// Runs body in a process of its own, holding the lock, and waits until the process has ended.
+void runInProcess(const std::function<void(tProcessState&)>& body)
+{
+    awaitContextEnd(spawnContext([&body] {
+        tProcessState ps;
+        const tProcessScope scope(ps);
+        globalLock().enter();
+        body(ps);
+        globalLock().leave();
+    }));
+}
+
+// Stops the busy processes and lets them end, from a process that holds the lock.
+void endBusyProcesses(tProcessState& ps, std::atomic<bool>& running, const std::atomic<int>& ended, int processes)
+{
+    running.store(false);
+    while (ended.load() < processes)
+        yieldPoint(ps);
+}
+
+// Every process yields at every step, like busy "forever" processes, so every step is a hand-over to the
+// longest-ready one. The benchmark runs in a process of its own behind the K waiting ones; one iteration
+// is one round: each process once. The hand-over counter is the time of one hand-over; "items" are
+// hand-overs.
 void BM_HandOver(benchmark::State& state)
 {
     installGlobalLock();
     const auto waiting = static_cast<int>(state.range(0));
     std::atomic<bool> running{true};
-    std::vector<std::thread> others;
-    globalLock().enter();
+    std::atomic<int> ended{0};
     for (int i = 0; i < waiting; ++i)
-        others.emplace_back(runBusyProcess, std::cref(running));
-    // Every other thread queued before the clock starts.
-    while (gLockWaiters.load() < waiting)
-        std::this_thread::yield();
-    tProcessState ps;
-    for (auto _ : state)
-        yieldPoint(ps);
-    running.store(false);
-    globalLock().leave();
-    for (auto& t : others)
-        t.join();
+        spawnContext([&] { runBusyProcess(running, ended); });
+    runInProcess([&](tProcessState& ps) {
+        for (auto _ : state)
+            yieldPoint(ps);
+        endBusyProcesses(ps, running, ended, waiting);
+    });
     countHandOvers(state, waiting + 1);
 }
 BENCHMARK(BM_HandOver)->ArgName("waiting")->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->UseRealTime();
@@ -115,9 +132,8 @@ void BM_WakeRing(benchmark::State& state)
 BENCHMARK(BM_WakeRing)->ArgName("threads")->Arg(2)->Arg(11)->Arg(101)->Arg(1001)->UseRealTime();
 
 // "repeat N [forever [make "x 1]]": the main process starts a busy process at each step, and each step is
-// a yield point that lets every process started so far take a turn first (N²/2 hand-overs). The threads
-// get the stack the runtime gives processes. The counters: time, address space and resident memory per
-// process; stopping them is not timed.
+// a yield point that lets every process started so far take a turn first (N²/2 hand-overs). The counters:
+// time, address space and resident memory per process; stopping them is not timed.
 void BM_LaunchBusy(benchmark::State& state)
 {
     installGlobalLock();
@@ -126,19 +142,16 @@ void BM_LaunchBusy(benchmark::State& state)
     for (auto _ : state) {
         const tMemoryUse before = tMemoryUse::now();
         std::atomic<bool> running{true};
-        std::vector<tThreadHandle> threads;
-        tProcessState ps;
-        globalLock().enter();
-        for (int i = 0; i < processes; ++i) {
-            threads.push_back(startProcessThread([&running] { runBusyProcess(running); }));
-            yieldPoint(ps);
-        }
-        state.PauseTiming();
-        growth.since(before);
-        running.store(false);
-        globalLock().leave();
-        for (tThreadHandle t : threads)
-            joinThread(t);
+        std::atomic<int> ended{0};
+        runInProcess([&](tProcessState& ps) {
+            for (int i = 0; i < processes; ++i) {
+                spawnContext([&] { runBusyProcess(running, ended); });
+                yieldPoint(ps);
+            }
+            state.PauseTiming();
+            growth.since(before);
+            endBusyProcesses(ps, running, ended, processes);
+        });
         state.ResumeTiming();
     }
     countStarts(state, processes, growth.grown);
@@ -155,22 +168,17 @@ void BM_BlockingWait(benchmark::State& state)
     tEvent answered(tEvent::tReset::automatic, false);
     tAnsweringThread gui([&answered] { answered.signal(); });
     std::atomic<bool> running{true};
-    std::vector<std::thread> others;
-    tProcessState ps;
-    globalLock().enter();
+    std::atomic<int> ended{0};
     for (int i = 0; i < busy; ++i)
-        others.emplace_back(runBusyProcess, std::cref(running));
-    while (gLockWaiters.load() < busy)
-        std::this_thread::yield();
-    for (auto _ : state) {
-        gui.ask();
-        tLockReleased released(ps);
-        answered.wait();
-    }
-    running.store(false);
-    globalLock().leave();
-    for (auto& t : others)
-        t.join();
+        spawnContext([&] { runBusyProcess(running, ended); });
+    runInProcess([&](tProcessState& ps) {
+        for (auto _ : state) {
+            gui.ask();
+            const tLockReleased released(ps);
+            answered.wait();
+        }
+        endBusyProcesses(ps, running, ended, busy);
+    });
 }
 BENCHMARK(BM_BlockingWait)->ArgName("busy")->Arg(0)->Arg(10)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
@@ -183,9 +191,9 @@ void BM_TurtleSegments(benchmark::State& state)
     const auto turtles = static_cast<int>(state.range(0));
     tModelCanvas canvas;
     for (auto _ : state) {
-        std::vector<std::thread> processes;
+        std::vector<tContextEnd> processes;
         for (int i = 0; i < turtles; ++i)
-            processes.emplace_back([&canvas, i, turtles] {
+            processes.push_back(spawnContext([&canvas, i, turtles] {
                 tProcessState ps;
                 tModelTurtle turtle(36.0 * i);
                 globalLock().enter();
@@ -194,9 +202,9 @@ void BM_TurtleSegments(benchmark::State& state)
                     turtle.drawSegment(canvas);
                 }
                 globalLock().leave();
-            });
-        for (auto& p : processes)
-            p.join();
+            }));
+        for (const tContextEnd& p : processes)
+            awaitContextEnd(p);
     }
     countSegments(state);
 }

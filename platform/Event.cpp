@@ -1,5 +1,7 @@
 #include "platform/Event.h"
 
+#include "platform/ProcessContexts.h"
+
 #include <algorithm>
 
 namespace zembrio {
@@ -41,16 +43,24 @@ bool tEvent::take()
     return true;
 }
 
-// Called with gEventsMutex held. Each waiter is one thread on a condition variable of its own.
+void tEvent::tWaiter::notify()
+{
+    if (context)
+        handBackContext(*context);
+    else
+        wake.notify_one();
+}
+
+// Called with gEventsMutex held.
 void tEvent::wakeWaiters()
 {
     if (m_reset == tReset::automatic) {
         if (!m_waiters.empty())
-            m_waiters.front()->wake.notify_one();
+            m_waiters.front()->notify();
         return;
     }
     for (tWaiter* w : m_waiters)
-        w->wake.notify_one();
+        w->notify();
 }
 
 void tEvent::attach(tWaiter* waiter)
@@ -74,6 +84,8 @@ tEvent::tWaitResult tEvent::waitAny(tEvent& first, tEvent& second, std::chrono::
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     std::unique_lock lock(gEventsMutex);
     tWaiter waiter;
+    // A process that waits with the interpreter lock released gives the scheduler's thread to the others.
+    waiter.context = parkableContext();
     first.attach(&waiter);
     if (two)
         second.attach(&waiter);
@@ -87,7 +99,14 @@ tEvent::tWaitResult tEvent::waitAny(tEvent& first, tEvent& second, std::chrono::
             result = tWaitResult::second;
             break;
         }
-        if (timeout.count() < 0)
+        if (waiter.context) {
+            if (timeout.count() >= 0 && std::chrono::steady_clock::now() >= deadline)
+                break;
+            lock.unlock();
+            parkContext(*waiter.context,
+                        timeout.count() < 0 ? tContextClock::time_point::max() : tContextClock::time_point(deadline));
+            lock.lock();
+        } else if (timeout.count() < 0)
             waiter.wake.wait(lock);
         else if (waiter.wake.wait_until(lock, deadline) == std::cv_status::timeout)
             break;

@@ -9,6 +9,8 @@
 
 namespace zembrio {
 
+struct tContext;
+
 class tEvent {
 public:
     enum class tReset { manual, automatic };
@@ -30,8 +32,11 @@ public:
                                std::chrono::milliseconds timeout = std::chrono::milliseconds(-1));
 
 private:
+    // A thread asleep on its condition variable, or a Logo process's context parked until handed back.
     struct tWaiter {
+        tContext* context = nullptr;
         std::condition_variable wake;
+        void notify();
     };
     // Takes the signal when it is there (an automatic event is reset by the wait that takes it).
     bool take();

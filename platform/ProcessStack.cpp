@@ -1,5 +1,7 @@
 #include "platform/ProcessStack.h"
 
+#include "platform/ProcessContexts.h"
+
 #include <pthread.h>
 
 #include <cerrno>
@@ -88,6 +90,11 @@ void joinThread(tThreadHandle thread)
 
 namespace {
 
+uintptr_t limitOfStack(uintptr_t lowest, size_t size)
+{
+    return lowest + size / 8;
+}
+
 uintptr_t findStackLimit()
 {
     pthread_attr_t attr;
@@ -99,13 +106,17 @@ uintptr_t findStackLimit()
     pthread_attr_destroy(&attr);
     if (rc != 0 || !lowest)
         return 0;
-    return reinterpret_cast<uintptr_t>(lowest) + size / 8;
+    return limitOfStack(reinterpret_cast<uintptr_t>(lowest), size);
 }
 
 } // namespace
 
 uintptr_t logoStackLimit()
 {
+    uintptr_t lowest = 0;
+    size_t size = 0;
+    if (runningContextStack(lowest, size))
+        return limitOfStack(lowest, size);
     // Asking is cheap for threads we started and reads the process's memory map for the main thread:
     // once per thread is enough, its stack does not move.
     thread_local uintptr_t limit = findStackLimit();

@@ -11,6 +11,7 @@
 #include "core/process/InterpreterLock.h"
 #include "core/values/LogoValues.h"
 #include "core/values/ValuePools.h"
+#include "platform/BlockingWork.h"
 #include "platform/GuiThread.h"
 #include "runtime/MainObj.h"
 #include "runtime/Options.h"
@@ -145,7 +146,7 @@ void tlogovideo::openFile(tProcessState& ps, const std::string& name)
     std::string path;
     {
         tLockReleased released(ps);
-        path = temporaryCopy(name, false);
+        runBlockingWork([&] { path = temporaryCopy(name, false); });
     }
     // 3. A file that is not there: an error, except while a project loads.
     if (path.empty() && !options().projectLoading)

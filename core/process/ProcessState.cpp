@@ -3,12 +3,16 @@
 #include "core/errors/LogoException.h"
 #include "core/eval/VariableTables.h"
 #include "core/values/ValuePools.h"
+#include "platform/ProcessContexts.h"
 #include "platform/ProcessStack.h"
 
 namespace zembrio {
 
 namespace {
 thread_local tProcessState* tCurrent = nullptr;
+// Processes that share the scheduler's thread each see their own.
+[[maybe_unused]] const bool kCurrentPerContext =
+    registerContextLocal([]() -> void* { return &tCurrent; }, sizeof tCurrent);
 } // namespace
 
 std::atomic<bool> gProjectChanged{false};

@@ -13,7 +13,8 @@ namespace zembrio {
 // while the process is paused, and raises a stop request.
 using tYieldHandler = void (*)(tProcessState& ps);
 void setYieldHandler(tYieldHandler handler);
-// Threads waiting for the interpreter lock; kept by the lock, read here.
+// Threads waiting for the interpreter lock and process contexts waiting for their turn; kept by the lock
+// and the scheduler, read here.
 extern std::atomic<int32_t> gLockWaiters;
 // Without a handler only a stop request matters.
 void runYieldHandler(tProcessState& ps);

@@ -1,6 +1,7 @@
 #include "core/values/ValuePools.h"
 
 #include "core/names/NameTable.h"
+#include "platform/ProcessContexts.h"
 
 #include <atomic>
 #include <vector>
@@ -10,6 +11,8 @@ namespace zembrio {
 namespace {
 
 thread_local bool tIsLogoProcess = false;
+[[maybe_unused]] const bool kIsLogoProcessPerContext =
+    registerContextLocal([]() -> void* { return &tIsLogoProcess; }, sizeof tIsLogoProcess);
 
 // A stack of recycled objects. Guarded by the global interpreter lock: only Logo process threads use it.
 // Every arithmetic step takes one object and gives one back, so both are a few instructions.

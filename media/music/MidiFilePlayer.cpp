@@ -7,6 +7,7 @@
 #include "media/music/MidiFile.h"
 #include "media/music/MidiOutput.h"
 #include "media/music/MusicDevice.h"
+#include "platform/BlockingWork.h"
 #include "platform/Event.h"
 #include "platform/FileSystem.h"
 #include "runtime/processes/LogoProcess.h"
@@ -140,7 +141,7 @@ void playMidiFile(tProcessState& ps, const std::string& path, bool wait)
     std::vector<tTimedMidiMessage> messages = readMessages(path);
     {
         tLockReleased released(ps);
-        loadMidiOutput();
+        runBlockingWork(loadMidiOutput);
     }
     stopMidiFilePlayback();
     interruptMusicUsers();

@@ -5,6 +5,7 @@
 #include "media/music/MidiFilePlayer.h"
 #include "media/music/MidiOutput.h"
 #include "media/music/MusicState.h"
+#include "platform/BlockingWork.h"
 
 #include <atomic>
 #include <chrono>
@@ -121,7 +122,7 @@ void beginMusic(tProcessState& ps, tMusicState& state)
     if (!loaded.load()) {
         // Reading the sound font takes a while; other processes go on meanwhile.
         tLockReleased released(ps);
-        loadMidiOutput();
+        runBlockingWork(loadMidiOutput);
         loaded.store(true);
     }
     device().begin(state);

@@ -9,6 +9,7 @@
 #include "media/music/Melody.h"
 #include "media/music/MidiFilePlayer.h"
 #include "media/sound/SoundFiles.h"
+#include "platform/BlockingWork.h"
 #include "platform/GuiThread.h"
 #include "runtime/Options.h"
 #include "runtime/PrimitiveFamily.h"
@@ -31,7 +32,7 @@ QString realFile(tProcessState& ps, const std::string& name)
     std::string path;
     {
         tLockReleased released(ps);
-        path = temporaryCopy(name, true);
+        runBlockingWork([&] { path = temporaryCopy(name, true); });
     }
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
@@ -78,7 +79,7 @@ tlogoobject* playWave(tArgs& a)
         return nullptr;
     if (a.count() == 1 && a[0]->IsEmpty()) {
         tLockReleased released(a.ps);
-        runInGuiThread([] { replaceWaveSound(nullptr); });
+        runBlockingWork([] { runInGuiThread([] { replaceWaveSound(nullptr); }); });
         return nullptr;
     }
     const std::vector<std::string> names = fileNames(a);

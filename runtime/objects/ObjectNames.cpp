@@ -7,6 +7,7 @@
 #include "core/values/LogoValues.h"
 #include "core/values/TextParts.h"
 #include "core/values/ValuePools.h"
+#include "platform/ProcessContexts.h"
 #include "runtime/MainObj.h"
 #include "runtime/objects/ActiveTool.h"
 #include "runtime/objects/MainWindowRef.h"
@@ -32,6 +33,9 @@ tSpecialCodes gSpecial;
 // from its own load's start, not from the project's.
 thread_local uint64_t gNumberingStart = 0;
 thread_local bool gLoadNumbering = false;
+[[maybe_unused]] const bool kNumberingPerContext =
+    registerContextLocal([]() -> void* { return &gNumberingStart; }, sizeof gNumberingStart)
+    && registerContextLocal([]() -> void* { return &gLoadNumbering; }, sizeof gLoadNumbering);
 tBehaviourEventRunner gBehaviourRunner = nullptr;
 
 void addSpellings(std::string_view key, tSpecial kind)

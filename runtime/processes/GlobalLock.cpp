@@ -4,6 +4,7 @@
 #include "core/process/InterpreterLock.h"
 #include "core/process/ProcessState.h"
 #include "core/process/YieldPoint.h"
+#include "platform/ProcessContexts.h"
 #include "platform/WaitWord.h"
 #include "runtime/processes/LogoProcess.h"
 
@@ -95,6 +96,11 @@ tGlobalLock::tWaiter& tGlobalLock::takeFirst()
         m_last = nullptr;
     gLockWaiters.fetch_sub(1, std::memory_order_relaxed);
     return first;
+}
+
+bool tGlobalLock::busy() const
+{
+    return m_state.load(std::memory_order_relaxed) != kFree || gLockWaiters.load(std::memory_order_relaxed) != 0;
 }
 
 bool tGlobalLock::wanted() const
@@ -194,8 +200,12 @@ void yieldToOthers(tProcessState& ps)
         reacquireLock(ps, true);
         return;
     }
-    if (ps.lockDepth == 0)
-        globalLock().yield();
+    if (ps.lockDepth == 0) {
+        if (runningContext())
+            yieldContext();
+        else
+            globalLock().yield();
+    }
     if (ps.stopRequested())
         throw eTerminateException(0);
 }
@@ -216,6 +226,15 @@ void installGlobalLock()
 {
     setYieldHandler(yieldToOthers);
     setInterpreterLockOperations({releaseForBlockingWait, reacquireAfterBlockingWait});
+    // The scheduler's thread holds the lock for the context it runs; the ready contexts count among the
+    // waiters the yield points look for.
+    setContextLockOperations({[] { globalLock().enter(); }, [] { globalLock().leave(); },
+                              [] { globalLock().yield(); },
+                              [] {
+                                  const tProcessState* ps = currentProcess();
+                                  return ps && ps->lockDepth < 0;
+                              }},
+                             gLockWaiters);
 }
 
 } // namespace zembrio

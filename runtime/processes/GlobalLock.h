@@ -23,10 +23,10 @@ public:
     void yield();
     // True while some thread waits for the lock (read without locking at yield points).
     bool wanted() const;
-    // Whether a process interprets or waits to: with the count of takes a watch reads, two looks some
-    // time apart tell whether any process was ready to run in between (scripted input waits for a quiet
-    // project).
-    bool busy() const { return m_state.load(std::memory_order_relaxed) != kFree; }
+    // Whether a process interprets or waits to (a thread in the queue or a context ready for its turn):
+    // with the count of takes a watch reads, two looks some time apart tell whether any process was ready
+    // to run in between (scripted input waits for a quiet project).
+    bool busy() const;
 
     // Counts the takes of the lock while it lives. Counting is an atomic add on the shared lock word's
     // line at every take, which the takes pay only while somebody watches: the event-script player does,

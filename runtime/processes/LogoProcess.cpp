@@ -5,9 +5,8 @@
 #include "core/eval/VariableTables.h"
 #include "core/names/CodeTable.h"
 #include "core/process/InterpreterLock.h"
+#include "platform/BlockingWork.h"
 #include "platform/GuiThread.h"
-#include "platform/ProcessStack.h"
-#include "runtime/Commander.h"
 #include "runtime/Commander.h"
 #include "runtime/MainObj.h"
 #include "runtime/Options.h"
@@ -20,6 +19,8 @@ namespace zembrio {
 namespace {
 
 thread_local tLogoprocess* tCurrentLogoProcess = nullptr;
+[[maybe_unused]] const bool kCurrentPerContext =
+    registerContextLocal([]() -> void* { return &tCurrentLogoProcess; }, sizeof tCurrentLogoProcess);
 std::atomic<void (*)()> gErrorListener{nullptr};
 
 } // namespace
@@ -70,11 +71,11 @@ bool tProcessRegistry::empty() const
     return m_processes.empty();
 }
 
-void tProcessRegistry::setThread(tLogoprocess& process, unsigned long thread)
+void tProcessRegistry::setContextEnd(tLogoprocess& process, tContextEnd end)
 {
     // Under the registry's lock: another thread (the GUI thread, the network thread) may be reaping.
     std::lock_guard lock(m_mutex);
-    process.m_thread = thread;
+    process.m_contextEnd = std::move(end);
 }
 
 void tProcessRegistry::reapFinished()
@@ -82,14 +83,21 @@ void tProcessRegistry::reapFinished()
     std::vector<std::shared_ptr<tLogoprocess>> ended;
     {
         std::lock_guard lock(m_mutex);
-        // A thread that ends before its starter has written down its handle waits for the next round.
+        // A context that ends before its starter has written down its end waits for the next round.
         auto done = std::stable_partition(m_ended.begin(), m_ended.end(),
-                                          [](auto& p) { return !p->finished() || p->m_thread == 0; });
+                                          [](auto& p) { return !p->finished() || !p->m_contextEnd; });
         ended.assign(done, m_ended.end());
         m_ended.erase(done, m_ended.end());
     }
+    std::vector<std::shared_ptr<tLogoprocess>> unfinished;
     for (auto& p : ended)
-        joinThread(p->m_thread);
+        if (!awaitContextEnd(p->m_contextEnd))
+            unfinished.push_back(std::move(p));
+    if (unfinished.empty())
+        return;
+    std::lock_guard lock(m_mutex);
+    m_ended.insert(m_ended.end(), std::make_move_iterator(unfinished.begin()),
+                   std::make_move_iterator(unfinished.end()));
 }
 
 // --- processes ---
@@ -106,14 +114,14 @@ void tLogoprocess::start(const std::shared_ptr<tLogoprocess>& process)
 {
     processRegistry().reapFinished();
     processRegistry().add(process);
-    unsigned long thread = 0;
+    tContextEnd end;
     try {
-        thread = startProcessThread([process] { process->threadMain(); });
+        end = spawnContext([process] { process->contextMain(); });
     } catch (...) {
         processRegistry().remove(process.get());
         throw;
     }
-    processRegistry().setThread(*process, thread);
+    processRegistry().setContextEnd(*process, std::move(end));
 }
 
 void tLogoprocess::requestStop()
@@ -136,12 +144,23 @@ void tLogoprocess::waitUntilFinished()
     waitServingGuiRequests([this] { return m_finishedEvent.isSignalled(); });
 }
 
-void tLogoprocess::threadMain()
+void tLogoprocess::contextMain()
 {
+    // The hand-over itself may fail (no memory for it): the process ends all the same.
+    auto complete = [this](bool handOver) {
+        if (!completion)
+            return;
+        try {
+            handOver ? runBlockingWork([this] { runInGuiThread(completion); }) : completion();
+        } catch (...) {
+            // Nothing may leave the context; the process ends all the same.
+        }
+    };
     globalLock().enter();
     tCurrentLogoProcess = this;
+    bool handedOver = false;
     {
-        // The interpreter context of this thread.
+        // The interpreter state of this context.
         tProcessScope scope(m_state);
         m_state.process = this;
         m_state.kind = m_kind;
@@ -166,25 +185,19 @@ void tLogoprocess::threadMain()
         m_instruction = nullptr;
         userName = nullptr;
         releaseValues();
+        if (guiThreadAdopted()) {
+            // The completion runs in the GUI thread, which may itself be waiting for the lock (the
+            // runtime's tear-down once the last process is gone): the lock goes first, and the context
+            // parks meanwhile as in any wait without the lock. The process leaves the registry only after
+            // its completion, so nobody who waits for the registry to empty sees it gone before.
+            releaseLock(m_state, false);
+            complete(true);
+            processRegistry().remove(this);
+            handedOver = true;
+        }
     }
     tCurrentLogoProcess = nullptr;
-    // The hand-over itself may fail (no memory for it): the process ends all the same.
-    auto complete = [this](bool handOver) {
-        if (!completion)
-            return;
-        try {
-            handOver ? runInGuiThread(completion) : completion();
-        } catch (const std::exception&) {
-        }
-    };
-    if (guiThreadAdopted()) {
-        // The completion runs in the GUI thread, which may itself be waiting for the lock (the runtime's
-        // tear-down once the last process is gone): the lock goes first. The process leaves the registry
-        // only after its completion, so nobody who waits for the registry to empty sees it gone before.
-        globalLock().leave();
-        complete(true);
-        processRegistry().remove(this);
-    } else {
+    if (!handedOver) {
         // Without a GUI thread the completion runs here, and the lock keeps it apart from the other
         // threads' window work as the GUI thread would.
         processRegistry().remove(this);
@@ -205,6 +218,9 @@ void tLogoprocess::runBodyReportingErrors()
         m_state.requestStop();
     } catch (std::exception& error) {
         reportError(error);
+        m_state.requestStop();
+    } catch (...) {
+        // Nothing may leave the context, even what is not an error of ours.
         m_state.requestStop();
     }
     // Unwinding freed what the failed work held, so a process that ran out of memory ends as any other.

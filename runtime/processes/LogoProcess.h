@@ -1,11 +1,12 @@
-// Logo processes: each an operating-system thread with its own interpreter context, running under the
-// global interpreter lock, registered while it lives, stopped cooperatively.
+// Logo processes: each a user-space context with its own interpreter state, running under the global
+// interpreter lock, registered while it lives, stopped cooperatively.
 #pragma once
 
 #include "core/process/ProcessKind.h"
 #include "core/process/ProcessState.h"
 #include "core/values/LogoObject.h"
 #include "platform/Event.h"
+#include "platform/ProcessContexts.h"
 
 #include <atomic>
 #include <functional>
@@ -30,10 +31,10 @@ public:
     tLogoTab* methodTable = nullptr;
     std::unique_ptr<tLogoLocaltab> locals;    // a new empty table when none
     tCommander* commander = nullptr;          // the default commander when none
-    std::function<void()> completion;         // run in the GUI thread when the thread ends
+    std::function<void()> completion;         // run in the GUI thread when the process ends
     tValue userName;                          // the name value a user gave ("allprocesses" lists it)
 
-    // Registers the process and starts its thread.
+    // Registers the process and starts its context.
     static void start(const std::shared_ptr<tLogoprocess>& process);
 
     const std::string& name() const { return m_name; }
@@ -44,7 +45,7 @@ public:
 
     // Asks the process to stop: seen at its next yield point or inside its current wait.
     void requestStop();
-    // Waits until the thread has ended; a process caller gives up the interpreter lock meanwhile.
+    // Waits until the process has ended; a process caller gives up the interpreter lock meanwhile.
     void waitUntilFinished();
 
     tEvent stopEvent{tEvent::tReset::manual, false};
@@ -52,18 +53,18 @@ public:
     tEvent doneEvent{tEvent::tReset::manual, false};  // the body ended because of a stop request
 
 protected:
-    // What the process runs; returns normally when done. The loop of the thread function runs it until a
-    // stop is requested.
+    // What the process runs; returns normally when done. The loop of the context's function runs it until
+    // a stop is requested.
     virtual void body();
     // Runs the instruction once as commands.
     void runInstruction();
-    // Drops the Logo values a subclass keeps; called at the end of the thread, under the lock.
+    // Drops the Logo values a subclass keeps; called at the end of the process, under the lock.
     virtual void releaseValues() {}
     tValue m_instruction;
     tProcessState m_state;
 
 private:
-    void threadMain();
+    void contextMain();
     void runBodyReportingErrors();
     void reportError(std::exception& error) noexcept;
 
@@ -73,7 +74,7 @@ private:
     std::atomic<bool> m_started{false};
     std::atomic<bool> m_finished{false};
     tEvent m_finishedEvent{tEvent::tReset::manual, false};
-    unsigned long m_thread = 0; // the platform thread, joined when the registry reaps it; under its lock
+    tContextEnd m_contextEnd; // awaited when the registry reaps the process; under its lock
     friend class tProcessRegistry;
 };
 
@@ -149,17 +150,18 @@ class tProcessRegistry {
 public:
     void add(const std::shared_ptr<tLogoprocess>& process);
     void remove(tLogoprocess* process);
-    // Writes down the thread that runs the process, for the reaping.
-    void setThread(tLogoprocess& process, unsigned long thread);
+    // Writes down the end of the context that runs the process, for the reaping.
+    void setContextEnd(tLogoprocess& process, tContextEnd end);
     std::vector<std::shared_ptr<tLogoprocess>> snapshot() const;
     bool empty() const;
-    // Joins the threads of processes that have ended.
+    // Waits until the contexts of processes that have ended are gone, so that none of their code runs
+    // any more (in a process, drops only those already gone).
     void reapFinished();
 
 private:
     mutable std::mutex m_mutex;
     std::vector<std::shared_ptr<tLogoprocess>> m_processes;
-    std::vector<std::shared_ptr<tLogoprocess>> m_ended; // waiting to be joined
+    std::vector<std::shared_ptr<tLogoprocess>> m_ended; // waiting to be reaped
 };
 
 tProcessRegistry& processRegistry();
