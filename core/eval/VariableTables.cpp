@@ -221,8 +221,11 @@ void tLogoLocaltab::PopFrame()
 {
     if (m_frameStart < 0)
         return;
-    while (m_used - 1 > m_frameStart)
-        restore(m_saved[--m_used]);
+    // Restored from a copy, in case releasing the inner value ends something whose end grows the stack.
+    while (m_used - 1 > m_frameStart) {
+        tSaved saved = m_saved[--m_used];
+        restore(saved);
+    }
     m_frameStart = m_saved[--m_used].previousFrameStart;
 }
 
