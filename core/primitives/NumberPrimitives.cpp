@@ -357,7 +357,8 @@ tlogoobject* notImplemented(tlogoobject*, tArgs&)
 template <class Compare>
 void registerComparisonOperator(tLogoTab& table, std::string_view symbol, tValueProc proc, bool numbers = true)
 {
-    tPasProcRoot* entry = registerValueOperator(table, symbol, 1, proc, etRelOp, numbers ? integerComparison<Compare> : nullptr);
+    tPasProcRoot* entry =
+        registerValueOperator(table, symbol, 1, proc, etRelOp, numbers ? integerComparison<Compare> : nullptr);
     if (numbers)
         entry->intTest = integerTest<Compare>;
 }
