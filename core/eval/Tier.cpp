@@ -118,6 +118,7 @@ private:
         if (tPasProcRoot* entry = plainReceiverEntry(probe.get(), p->code); entry && entry->intPair) {
             op.intTable = probe->methodTable;
             op.intPair = entry->intPair;
+            op.intTest = entry->intTest;
         }
     }
 
@@ -205,6 +206,10 @@ private:
         if (lists == 2)
             op.right = ops.back().left;
         ops.resize(ops.size() - lists);
+        // A comparison of two lone operands as the whole condition (`if :n < 2 [...]`): with two integers
+        // its answer chooses the list, and no boolean is made.
+        if (!ops.empty() && ops.back().kind == opPair && ops.back().intTest)
+            ops.back().kind = opPairChoosing;
     }
 
     // One input, as the walk's collecting loop reads it.
@@ -319,14 +324,22 @@ ZEMBRIO_HOT_INLINE inline tlogoobject* valueOf(tProcessState& ps, const tTierOpe
     return operand.kind == etVariable ? ps.locals->ValueOf(operand.code) : operand.value;
 }
 
+// The operands when they are two integers of the class the operation's integer forms belong to.
+ZEMBRIO_HOT_INLINE inline bool integerOperands(
+    const tTierOp& op, tlogoobject* left, tlogoobject* right, tLogoInt*& x, tLogoInt*& y)
+{
+    x = valueCast<tLogoInt>(left);
+    y = valueCast<tLogoInt>(right);
+    return x && y && x->methodTable == op.intTable;
+}
+
 // Two integers: the operation's integer form, without building inputs; nullptr when it leaves them to the
 // general call (another kind of value, a zero divisor).
 ZEMBRIO_HOT_INLINE inline tlogoobject* integerResult(
     tProcessState& ps, const tTierOp& op, tlogoobject* left, tlogoobject* right, bool stackHeld)
 {
-    auto* x = valueCast<tLogoInt>(left);
-    auto* y = valueCast<tLogoInt>(right);
-    if (!x || !y || x->methodTable != op.intTable)
+    tLogoInt *x, *y;
+    if (!integerOperands(op, left, right, x, y))
         return nullptr;
     tlogoobject* result = op.intPair(x, y, stackHeld);
     if (result)
@@ -357,6 +370,22 @@ bool tRun::runCompiled(const tTierInstruction& instruction)
                         stack.Push(result);
                         continue;
                     }
+                stack.Push(left);
+                stack.Push(right);
+                callValue(op->call, 2);
+                break;
+            }
+            case opPairChoosing: {
+                tlogoobject* left = valueOf(ps, op->left);
+                tlogoobject* right = valueOf(ps, op->right);
+                tLogoInt *x, *y;
+                if (integerOperands(*op, left, right, x, y)) {
+                    const bool answer = op->intTest(x->value(), y->value());
+                    ps.lookupContext = op->intTable;
+                    ++op; // the opChosenConstant
+                    el = begin + op->after;
+                    return runChosen(op->call, 0, answer ? op->left.value : op->right.value);
+                }
                 stack.Push(left);
                 stack.Push(right);
                 callValue(op->call, 2);

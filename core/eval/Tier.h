@@ -18,6 +18,7 @@ enum tTierOpKind : uint8_t {
     opPushVariable,
     opPushConstant,
     opPair, // a lone operand, an infix operator, a lone operand (`:n - 1`): the result pushed
+    opPairChoosing, // a comparison pair that is the condition of the opChosenConstant after it
     opValueCall, // a procedure or operator whose inputs are on the stack, giving a value
     // The instruction's own call, the last operation:
     opOutput,
@@ -46,6 +47,7 @@ struct tTierOp {
     tTierOperand left{}, right{}; // pushes: left; pairs: both; opChosenConstant: the lists
     tLogoTab* intTable = nullptr; // the integers' table, when the call has an integer form for two of them
     tIntPairProc intPair = nullptr;
+    tIntTestProc intTest = nullptr; // a comparison's bare answer for two integers
 };
 
 // One instruction compiled under the stamp of what its sites found.

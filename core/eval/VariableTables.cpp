@@ -3,6 +3,8 @@
 #include "core/errors/LogoException.h"
 #include "core/eval/LogoStack.h"
 
+#include <algorithm>
+
 namespace zembrio {
 
 // --- variable tables ---
@@ -63,9 +65,9 @@ tLogoGlobalVarTab& globalVariables()
 
 tLogoLocaltab::~tLogoLocaltab()
 {
-    for (tSaved& s : m_saved)
-        if (s.code != 0 && !s.absent)
-            release(s.value);
+    for (int32_t i = 0; i < m_used; ++i)
+        if (m_saved[i].code != 0 && !m_saved[i].absent)
+            release(m_saved[i].value);
 }
 
 inline tLogoVarDesc* tLogoLocaltab::anyEntry(tNameCode code) const
@@ -130,21 +132,43 @@ void tLogoLocaltab::SetValue(tNameCode code, tlogoobject* value, uint8_t flags)
     m_globals.SetValue(code, value, flags);
 }
 
-void tLogoLocaltab::bind(tNameCode code, tlogoobject* value)
+inline tLogoLocaltab::tSaved* tLogoLocaltab::takeSlots(int32_t n)
+{
+    if (m_used + n > static_cast<int32_t>(m_saved.size())) [[unlikely]]
+        growSaved(n);
+    tSaved* slots = m_saved.data() + m_used;
+    m_used += n;
+    return slots;
+}
+
+void tLogoLocaltab::growSaved(int32_t n)
+{
+    m_saved.resize(std::max<size_t>(2 * m_saved.size(), static_cast<size_t>(m_used + n) + 16));
+}
+
+inline tLogoLocaltab::tSaved tLogoLocaltab::bound(tNameCode code, tlogoobject* value)
 {
     tLogoVarDesc* entry = anyEntry(code);
+    tSaved saved{code, nullptr, true, 0};
     if (entry && !entry->unbound) {
-        m_saved.push_back({code, entry->takeValue(), false, 0});
+        saved.value = entry->takeValue();
+        saved.absent = false;
     } else {
-        m_saved.push_back({code, nullptr, true, 0});
         entry = entryToBind(code, entry);
     }
     entry->adoptValue(value);
+    return saved;
+}
+
+void tLogoLocaltab::bind(tNameCode code, tlogoobject* value)
+{
+    const tSaved saved = bound(code, value);
+    *takeSlots(1) = saved;
 }
 
 bool tLogoLocaltab::boundInCurrentFrame(tNameCode code) const
 {
-    for (size_t i = static_cast<size_t>(m_frameStart) + 1; i < m_saved.size(); ++i)
+    for (int32_t i = m_frameStart + 1; i < m_used; ++i)
         if (m_saved[i].code == code)
             return true;
     return false;
@@ -152,15 +176,17 @@ bool tLogoLocaltab::boundInCurrentFrame(tNameCode code) const
 
 void tLogoLocaltab::PushEmptyFrame()
 {
-    m_saved.push_back({0, nullptr, true, m_frameStart});
-    m_frameStart = static_cast<int32_t>(m_saved.size()) - 1;
+    *takeSlots(1) = {0, nullptr, true, m_frameStart};
+    m_frameStart = m_used - 1;
 }
 
 void tLogoLocaltab::PushFrame(tLogoStack& stack, const tNameCode* names, int32_t count)
 {
-    PushEmptyFrame();
+    tSaved* slot = takeSlots(count + 1);
+    *slot = {0, nullptr, true, m_frameStart};
+    m_frameStart = static_cast<int32_t>(slot - m_saved.data());
     for (int32_t i = count - 1; i >= 0; --i)
-        bind(names[i], stack.PopTransfer());
+        *++slot = bound(names[i], stack.PopTransfer());
 }
 
 void tLogoLocaltab::RebindFrame(tLogoStack& stack, const tNameCode* names, int32_t count)
@@ -174,7 +200,7 @@ void tLogoLocaltab::RebindFrame(tLogoStack& stack, const tNameCode* names, int32
     }
 }
 
-void tLogoLocaltab::restore(tSaved& saved)
+inline void tLogoLocaltab::restore(tSaved& saved)
 {
     tlogoobject* outer = saved.absent ? nullptr : saved.value;
     saved.value = nullptr;
@@ -195,13 +221,12 @@ void tLogoLocaltab::PopFrame()
 {
     if (m_frameStart < 0)
         return;
-    while (static_cast<int32_t>(m_saved.size()) - 1 > m_frameStart) {
-        tSaved saved = m_saved.back();
-        m_saved.pop_back();
+    // Restored from a copy, in case releasing the inner value ends something whose end grows the stack.
+    while (m_used - 1 > m_frameStart) {
+        tSaved saved = m_saved[--m_used];
         restore(saved);
     }
-    m_frameStart = m_saved.back().previousFrameStart;
-    m_saved.pop_back();
+    m_frameStart = m_saved[--m_used].previousFrameStart;
 }
 
 void tLogoLocaltab::MakeLocal(tNameCode code, tlogoobject* value)
@@ -224,11 +249,12 @@ void tLogoLocaltab::Unbind(tNameCode code)
 {
     if (!hasFrame())
         return;
-    for (size_t i = m_saved.size(); i-- > static_cast<size_t>(m_frameStart) + 1;) {
+    for (int32_t i = m_used; i-- > m_frameStart + 1;) {
         if (m_saved[i].code != code)
             continue;
         tSaved saved = m_saved[i];
-        m_saved.erase(m_saved.begin() + static_cast<std::ptrdiff_t>(i));
+        std::copy(m_saved.begin() + i + 1, m_saved.begin() + m_used, m_saved.begin() + i);
+        --m_used;
         restore(saved);
         return;
     }

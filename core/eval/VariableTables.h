@@ -85,7 +85,7 @@ public:
     tLogoLocaltab* Duplicate();
 
     bool hasFrame() const { return m_frameStart >= 0; }
-    int32_t totalEntries() const { return static_cast<int32_t>(m_saved.size()); }
+    int32_t totalEntries() const { return m_used; }
 
 private:
     // A saved binding: the value the name had before this frame bound it (counted), or absent.
@@ -99,8 +99,13 @@ private:
 
     tlogoobject* globalValueOf(tNameCode code); // erNoVal
     void bind(tNameCode code, tlogoobject* value); // value: a counted reference handed over
+    // The saved binding that binding the name to value leaves (value: a counted reference handed over).
+    [[gnu::always_inline]] tSaved bound(tNameCode code, tlogoobject* value);
+    // Room for n more saved entries: the first of them, already counted as used.
+    [[gnu::always_inline]] tSaved* takeSlots(int32_t n);
+    void growSaved(int32_t n);
     bool boundInCurrentFrame(tNameCode code) const;
-    void restore(tSaved& saved);
+    [[gnu::always_inline]] void restore(tSaved& saved);
     // On every variable read and write: kept inline although the table's lookup has a call on its miss path.
     [[gnu::always_inline]] tLogoVarDesc* anyEntry(tNameCode code) const; // bound or kept from an ended binding
     [[gnu::always_inline]] tLogoVarDesc* localEntry(tNameCode code) const; // the current binding, or nullptr
@@ -108,7 +113,10 @@ private:
     tLogoVarDesc* entryToBind(tNameCode code, tLogoVarDesc* existing);
     void unbindEntry(tLogoVarDesc* entry);
 
+    // The save stack: the first m_used slots are in use. Frames are pushed and popped on every procedure
+    // call, so a frame takes its slots at once instead of growing an entry at a time.
     std::vector<tSaved> m_saved;
+    int32_t m_used = 0;
     int32_t m_frameStart = -1; // index of the current frame's marker; -1: no frame
     tLogoGlobalVarTab& m_globals = globalVariables();
 };

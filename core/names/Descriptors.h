@@ -176,6 +176,9 @@ class tLogoInt;
 // hold, and one of them may take the result. nullptr where the operation would fail (a zero divisor): the
 // entry's function then runs and reports it.
 using tIntPairProc = tlogoobject* (*)(tLogoInt* x, tLogoInt* y, bool stackHeld);
+// A comparison's answer for two integers, without the boolean that its integer form makes: compiled code
+// that only chooses by the answer calls it.
+using tIntTestProc = bool (*)(int32_t x, int32_t y);
 
 class tPasProcRoot final : public tProcDesc {
 public:
@@ -184,6 +187,7 @@ public:
     void DispatchedCall(tProcessState& ps, int32_t n, tlogoobject* receiver) override;
     tValueProc proc;
     tIntPairProc intPair = nullptr;
+    tIntTestProc intTest = nullptr; // comparisons of numbers
 };
 
 // "output" (one input read as a full expression) and "stop": the evaluator acts on their kind.

@@ -114,9 +114,15 @@ tlogoobject* integerPair(tLogoInt* i, tLogoInt* j, bool stackHeld)
 }
 
 template <class Compare>
+bool integerTest(int32_t x, int32_t y)
+{
+    return Compare()(x, y);
+}
+
+template <class Compare>
 tlogoobject* integerComparison(tLogoInt* i, tLogoInt* j, bool)
 {
-    return makeBool(Compare()(i->value(), j->value()));
+    return makeBool(integerTest<Compare>(i->value(), j->value()));
 }
 
 // arithmetic() for an operation called on stack items: two integers with an integer result write it into
@@ -346,21 +352,32 @@ tlogoobject* notImplemented(tlogoobject*, tArgs&)
     throw eLogoException(erInternExecuteF);
 }
 
+// A comparison operator, with its integer forms when the table is a number's: the boolean for any caller,
+// the bare answer for compiled code that only chooses by it.
+template <class Compare>
+void registerComparisonOperator(tLogoTab& table, std::string_view symbol, tValueProc proc, bool numbers = true)
+{
+    tPasProcRoot* entry =
+        registerValueOperator(table, symbol, 1, proc, etRelOp, numbers ? integerComparison<Compare> : nullptr);
+    if (numbers)
+        entry->intTest = integerTest<Compare>;
+}
+
 void registerComparisons(tLogoTab& table)
 {
-    registerValueOperator(table, "=", 1, equal, etRelOp, integerComparison<std::equal_to<>>);
-    registerValueOperator(table, "<>", 1, notEqual, etRelOp, integerComparison<std::not_equal_to<>>);
+    registerComparisonOperator<std::equal_to<>>(table, "=", equal);
+    registerComparisonOperator<std::not_equal_to<>>(table, "<>", notEqual);
 }
 
 // Numbers give the evaluator the integer forms too.
 void registerOrderings(tLogoTab& table, tValueProc lt, tValueProc gt, tValueProc le, tValueProc ge, bool numbers)
 {
     registerValueProc(table, "less?", 1, lt, etFun, numbers ? integerComparison<std::less<>> : nullptr);
-    registerValueOperator(table, "<", 1, lt, etRelOp, numbers ? integerComparison<std::less<>> : nullptr);
+    registerComparisonOperator<std::less<>>(table, "<", lt, numbers);
     registerValueProc(table, "greater?", 1, gt, etFun, numbers ? integerComparison<std::greater<>> : nullptr);
-    registerValueOperator(table, ">", 1, gt, etRelOp, numbers ? integerComparison<std::greater<>> : nullptr);
-    registerValueOperator(table, "<=", 1, le, etRelOp, numbers ? integerComparison<std::less_equal<>> : nullptr);
-    registerValueOperator(table, ">=", 1, ge, etRelOp, numbers ? integerComparison<std::greater_equal<>> : nullptr);
+    registerComparisonOperator<std::greater<>>(table, ">", gt, numbers);
+    registerComparisonOperator<std::less_equal<>>(table, "<=", le, numbers);
+    registerComparisonOperator<std::greater_equal<>>(table, ">=", ge, numbers);
 }
 
 void registerNumberOperations(tLogoTab& table)

@@ -19,12 +19,13 @@ void clearValueTables()
 
 namespace {
 
-void addValueEntry(tLogoTab& table, tNameCode code, int32_t inputs, tValueProc proc, uint8_t elementType,
-                   tIntPairProc intPair)
+tPasProcRoot* addValueEntry(tLogoTab& table, tNameCode code, int32_t inputs, tValueProc proc, uint8_t elementType,
+                            tIntPairProc intPair)
 {
     auto* entry = new tPasProcRoot(code, inputs, proc, elementType);
     entry->intPair = intPair;
     table.Add(entry);
+    return entry;
 }
 
 } // namespace
@@ -36,10 +37,10 @@ void registerValueProc(tLogoTab& table, std::string_view internalName, int32_t i
         addValueEntry(table, code, inputs, proc, elementType, intPair);
 }
 
-void registerValueOperator(tLogoTab& table, std::string_view symbol, int32_t inputs, tValueProc proc,
-                           uint8_t elementType, tIntPairProc intPair)
+tPasProcRoot* registerValueOperator(tLogoTab& table, std::string_view symbol, int32_t inputs, tValueProc proc,
+                                   uint8_t elementType, tIntPairProc intPair)
 {
-    addValueEntry(table, Intern(symbol), inputs, proc, elementType, intPair);
+    return addValueEntry(table, Intern(symbol), inputs, proc, elementType, intPair);
 }
 
 void tLogoString::InitMethodTable()

@@ -24,8 +24,8 @@ void clearValueTables();
 // Registers a value primitive under every spelling of its internal name.
 void registerValueProc(tLogoTab& table, std::string_view internalName, int32_t inputs, tValueProc proc,
                        uint8_t elementType = etFun, tIntPairProc intPair = nullptr);
-// Registers an operator under its symbol alone ("+", "<unary ->").
-void registerValueOperator(tLogoTab& table, std::string_view symbol, int32_t inputs, tValueProc proc,
+// Registers an operator under its symbol alone ("+", "<unary ->"); the entry made.
+tPasProcRoot* registerValueOperator(tLogoTab& table, std::string_view symbol, int32_t inputs, tValueProc proc,
                            uint8_t elementType, tIntPairProc intPair = nullptr);
 
 } // namespace zembrio
