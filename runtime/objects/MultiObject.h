@@ -122,7 +122,7 @@ public:
     void forEachOwnMethod(const std::function<void(tTabDesc*)>& callback) const;
     void forEachOwnEvent(const std::function<void(tTabDesc*)>& callback) const;
     const tLookupChains& chains() const { return m_chains; }
-    const std::vector<tmultiobject*>& ancestors() const { return m_chains.ancestors(); }
+    tLookupChains::tAncestors ancestors() const { return m_chains.ancestors(); }
 
     // --- parents, behaviours and dependents ---
     const std::vector<tRef<tmultiobject>>& parents() const { return m_parents; }
