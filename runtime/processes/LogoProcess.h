@@ -153,6 +153,8 @@ public:
     void setThread(tLogoprocess& process, unsigned long thread);
     std::vector<std::shared_ptr<tLogoprocess>> snapshot() const;
     bool empty() const;
+    // Whether a process other than this one (nullptr: any) is registered: cheaper than a snapshot.
+    bool holdsOtherThan(const tLogoprocess* process) const;
     // Joins the threads of processes that have ended.
     void reapFinished();
 
