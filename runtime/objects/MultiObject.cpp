@@ -553,6 +553,11 @@ void tcontainerobject::registerChild(tmultiobject* object)
 {
     m_objects.Add(new tlogoobjectdesc(object->nameCode(), object));
     m_children.add(object);
+    if (m_offered.hint && object->name() == m_offered.name) {
+        if (*m_offered.hint == m_offered.number)
+            *m_offered.hint = m_offered.number + 1;
+        m_offered.hint = nullptr;
+    }
 }
 
 void tcontainerobject::unregisterChild(tmultiobject* object)
@@ -582,8 +587,10 @@ std::string tcontainerobject::freeName(const std::string& prefix, uint64_t from)
         std::string name = prefix + std::to_string(n);
         const tNameCode code = FindCode(name); // a name never interned names no object
         if (!code || !m_objects.ObjectAt(code)) {
-            if (fromHint)
+            if (fromHint) {
                 hint = n; // every number below is taken
+                m_offered = {name, n, &hint};
+            }
             return name;
         }
     }
