@@ -7,6 +7,7 @@
 #include "runtime/properties/PropertyDescriptors.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace zembrio {
 
@@ -109,9 +110,11 @@ void addKeyMenuProperty(tmultiobject* object)
 {
     const tPropertyRow& row = PropertyRow(kRowKeyMenu);
     // The procedures once, where every chain ends; again after a language load changed the codes.
+    // Every object made asks: its exact type is told for a fraction of a dynamic_cast's price.
     if (tmultiobject* main = mainObject()) {
-        auto* getter = dynamic_cast<tPropertyProc*>(main->ownMethod(row.nameCode));
-        if (!getter || getter->access != keyMenuAccess())
+        tTabDesc* getter = main->ownMethod(row.nameCode);
+        if (!getter || typeid(*getter) != typeid(tPseudoVarGetter)
+            || static_cast<tPseudoVarGetter*>(getter)->access != keyMenuAccess())
             registerPropertyProcedures(main, keyMenuAccess());
     }
     object->ownVariables().Add(new tPseudoVarDesc(row.nameCode, keyMenuAccess(), object));

@@ -38,7 +38,8 @@ void forgetIn(tProcessState& ps, tmultiobject* object)
 void stopProcessesRunningAs(tmultiobject* object)
 {
     tLogoprocess* self = currentLogoProcess();
-    for (bool again = true; again;) {
+    // Most programs erase objects with no other process running: nothing to look through then.
+    for (bool again = processRegistry().holdsOtherThan(self); again;) {
         again = false;
         for (const auto& p : processRegistry().snapshot()) {
             if (p.get() == self || p->finished())

@@ -5,7 +5,41 @@
 
 namespace zembrio {
 
+// The chains an object inherits from its sources, merged: the same for every object that follows the same
+// sources as they are now. Counted by the objects that hold it; touched under the interpreter lock.
+struct tLookupChains::tInherited {
+    // A source as it was when the block was made: its build number and which of its chains it gave.
+    struct tMadeFrom {
+        uint64_t buildNumber;
+        bool events;
+        bool classProcedures;
+        bool operator==(const tMadeFrom&) const = default;
+    };
+    static tMadeFrom of(const tSource& source)
+    {
+        return {source.chains->m_buildNumber, source.events, source.classProcedures};
+    }
+
+    uint32_t refCount = 0;
+    std::vector<tMadeFrom> madeFrom;
+    std::vector<tLogoTab*> tables; // the four chains one after another
+    uint32_t ends[kKinds] = {};    // where each chain ends in tables
+    std::vector<tmultiobject*> ancestors;
+
+    bool madeFromSources(std::span<const tSource> sources) const
+    {
+        if (madeFrom.size() != sources.size())
+            return false;
+        for (size_t i = 0; i < sources.size(); ++i)
+            if (madeFrom[i] != of(sources[i]))
+                return false;
+        return true;
+    }
+};
+
 namespace {
+
+uint64_t gBuilds = 0;
 
 // Keeps only the last occurrence of each item from `from` on, in order. Chains are short: a scan is
 // cheapest.
@@ -28,36 +62,82 @@ bool takes(const tLookupChains::tSource& source, tLookupChains::tKind kind)
                                                       : true;
 }
 
+template <class T>
+void hold(T*& slot, T* block)
+{
+    if (block)
+        ++block->refCount;
+    if (slot && --slot->refCount == 0)
+        delete slot;
+    slot = block;
+}
+
 } // namespace
+
+tLookupChains::~tLookupChains()
+{
+    hold(m_inherited, static_cast<tInherited*>(nullptr));
+    hold(m_forFollowers, static_cast<tInherited*>(nullptr));
+}
+
+tLookupChains::tTables tLookupChains::part(tKind kind) const
+{
+    if (!m_inherited)
+        return tTables(m_own[kind], {});
+    const uint32_t begin = kind == 0 ? 0 : m_inherited->ends[kind - 1];
+    const std::span<tLogoTab* const> inherited(m_inherited->tables);
+    return tTables(m_own[kind], inherited.subspan(begin, m_inherited->ends[kind] - begin));
+}
+
+tLookupChains::tAncestors tLookupChains::ancestors() const
+{
+    if (!m_inherited)
+        return tAncestors(m_self, {});
+    return tAncestors(m_self, m_inherited->ancestors);
+}
+
+tLookupChains::tInherited* tLookupChains::inheritedFrom(std::span<const tSource> sources)
+{
+    if (sources.empty())
+        return nullptr;
+    // Objects made alike one after another follow the same sources: the block made for the last one fits.
+    const tLookupChains& leader = *sources.front().chains;
+    if (leader.m_forFollowers && leader.m_forFollowers->madeFromSources(sources))
+        return leader.m_forFollowers;
+    auto* made = new tInherited;
+    for (const tSource& s : sources)
+        made->madeFrom.push_back(tInherited::of(s));
+    // The own tables of a source come first in what it gives, then what it inherits.
+    std::vector<tLogoTab*>& tables = made->tables;
+    for (uint8_t k = 0; k < kKinds; ++k) {
+        const auto kind = static_cast<tKind>(k);
+        const size_t begin = tables.size();
+        for (const tSource& s : sources)
+            if (takes(s, kind))
+                for (tLogoTab* t : s.chains->part(kind))
+                    tables.push_back(t);
+        keepLastOccurrences(tables, begin);
+        made->ends[k] = static_cast<uint32_t>(tables.size());
+    }
+    tables.shrink_to_fit();
+    for (const tSource& s : sources)
+        for (tmultiobject* a : s.chains->ancestors())
+            made->ancestors.push_back(a);
+    keepLastOccurrences(made->ancestors, 0);
+    made->ancestors.shrink_to_fit();
+    hold(leader.m_forFollowers, made);
+    return made;
+}
 
 void tLookupChains::build(tmultiobject* self, std::initializer_list<tLogoTab*> own, std::span<const tSource> sources)
 {
     assert(own.size() == kKinds);
-    // Gathered in lists kept from one build to the next, then copied into blocks of the exact size (a
-    // rebuild of the same size reuses them): the chains a source brings overlap and shrink when merged.
-    static thread_local std::vector<tLogoTab*> tables;
-    static thread_local std::vector<tmultiobject*> ancestors;
-    tables.clear();
-    auto ownTable = own.begin();
-    for (uint8_t k = 0; k < kKinds; ++k) {
-        const auto kind = static_cast<tKind>(k);
-        const size_t begin = tables.size();
-        if (tLogoTab* table = *ownTable++)
-            tables.push_back(table); // a table not made yet has no entries
-        for (const tSource& s : sources)
-            if (takes(s, kind)) {
-                const tTables inherited = s.chains->part(kind);
-                tables.insert(tables.end(), inherited.begin(), inherited.end());
-            }
-        keepLastOccurrences(tables, begin);
-        m_ends[k] = static_cast<uint32_t>(tables.size());
-    }
-    ancestors.assign(1, self);
-    for (const tSource& s : sources)
-        ancestors.insert(ancestors.end(), s.chains->m_ancestors.begin(), s.chains->m_ancestors.end());
-    keepLastOccurrences(ancestors, 0);
-    m_tables.assign(tables.begin(), tables.end());
-    m_ancestors.assign(ancestors.begin(), ancestors.end());
+    // The object's own tables are in none of its sources' chains (a cycle is refused before a build):
+    // they go first, and the merged sources after them, as they would in one list.
+    m_self = self;
+    std::copy(own.begin(), own.end(), m_own);
+    hold(m_inherited, inheritedFrom(sources));
+    m_buildNumber = ++gBuilds;
 }
 
 } // namespace zembrio

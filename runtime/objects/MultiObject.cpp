@@ -22,9 +22,12 @@ uint64_t gCreationCounter = 0;
 
 tTabDesc* searchTables(tLookupChains::tTables chain, size_t from, tNameCode code, tLogoTab*& context)
 {
-    for (size_t i = from; i < chain.size(); ++i) {
-        if (tTabDesc* d = chain[i]->Lookup(code)) {
-            context = chain[i];
+    size_t at = 0;
+    for (tLogoTab* table : chain) {
+        if (at++ < from)
+            continue;
+        if (tTabDesc* d = table->Lookup(code)) {
+            context = table;
             return d;
         }
     }
@@ -276,7 +279,10 @@ bool tmultiobject::isBehaviour(const tmultiobject* object) const
 
 bool tmultiobject::hasAncestor(const tmultiobject* object) const
 {
-    return std::find(ancestors().begin(), ancestors().end(), object) != ancestors().end();
+    for (const tmultiobject* a : ancestors())
+        if (a == object)
+            return true;
+    return false;
 }
 
 void tmultiobject::addDependent(tmultiobject* d)
@@ -450,9 +456,11 @@ tTabDesc* tmultiobject::LookupUsual(tLogoTab*& context, uint32_t code)
     // "usual" goes on along the chain after the table where the running procedure was found.
     const tLookupChains::tTables chain = isLifeCycleCode(code) ? m_chains.classProcedures() : m_chains.procedures();
     size_t from = 0;
-    auto at = std::find(chain.begin(), chain.end(), context);
-    if (at != chain.end())
-        from = static_cast<size_t>(at - chain.begin()) + 1;
+    for (size_t i = 0; i < chain.size(); ++i)
+        if (chain[i] == context) {
+            from = i + 1;
+            break;
+        }
     return searchTables(chain, from, code, context);
 }
 
@@ -545,6 +553,11 @@ void tcontainerobject::registerChild(tmultiobject* object)
 {
     m_objects.Add(new tlogoobjectdesc(object->nameCode(), object));
     m_children.add(object);
+    if (m_offered.hint && object->name() == m_offered.name) {
+        if (*m_offered.hint == m_offered.number)
+            *m_offered.hint = m_offered.number + 1;
+        m_offered.hint = nullptr;
+    }
 }
 
 void tcontainerobject::unregisterChild(tmultiobject* object)
@@ -574,8 +587,10 @@ std::string tcontainerobject::freeName(const std::string& prefix, uint64_t from)
         std::string name = prefix + std::to_string(n);
         const tNameCode code = FindCode(name); // a name never interned names no object
         if (!code || !m_objects.ObjectAt(code)) {
-            if (fromHint)
+            if (fromHint) {
                 hint = n; // every number below is taken
+                m_offered = {name, n, &hint};
+            }
             return name;
         }
     }

@@ -122,7 +122,7 @@ public:
     void forEachOwnMethod(const std::function<void(tTabDesc*)>& callback) const;
     void forEachOwnEvent(const std::function<void(tTabDesc*)>& callback) const;
     const tLookupChains& chains() const { return m_chains; }
-    const std::vector<tmultiobject*>& ancestors() const { return m_chains.ancestors(); }
+    tLookupChains::tAncestors ancestors() const { return m_chains.ancestors(); }
 
     // --- parents, behaviours and dependents ---
     const std::vector<tRef<tmultiobject>>& parents() const { return m_parents; }
@@ -289,6 +289,13 @@ private:
     tObjectSet m_children; // not counted: the objects table holds them
     // Per name prefix (by code): every number below it names an object here, so a search starts there.
     std::unordered_map<tNameCode, uint64_t> m_freeFrom;
+    // The name the last search found at its prefix's hint: registered, the hint moves past it, so that
+    // the next search does not look at it first.
+    struct tOffered {
+        std::string name;
+        uint64_t number = 0;
+        uint64_t* hint = nullptr; // into m_freeFrom, whose entries stay where they are
+    } m_offered;
     std::string m_lastPrefix;
     tNameCode m_lastPrefixCode = 0;
     uint32_t m_lastPrefixGeneration = 0;

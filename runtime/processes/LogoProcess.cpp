@@ -71,6 +71,12 @@ bool tProcessRegistry::empty() const
     return m_processes.empty();
 }
 
+bool tProcessRegistry::holdsOtherThan(const tLogoprocess* process) const
+{
+    std::lock_guard lock(m_mutex);
+    return std::any_of(m_processes.begin(), m_processes.end(), [&](const auto& p) { return p.get() != process; });
+}
+
 void tProcessRegistry::setContextEnd(tLogoprocess& process, tContextEnd end)
 {
     // Under the registry's lock: another thread (the GUI thread, the network thread) may be reaping.

@@ -154,6 +154,8 @@ public:
     void setContextEnd(tLogoprocess& process, tContextEnd end);
     std::vector<std::shared_ptr<tLogoprocess>> snapshot() const;
     bool empty() const;
+    // Whether a process other than this one (nullptr: any) is registered: cheaper than a snapshot.
+    bool holdsOtherThan(const tLogoprocess* process) const;
     // Waits until the contexts of processes that have ended are gone, so that none of their code runs
     // any more (in a process, drops only those already gone).
     void reapFinished();

@@ -38,7 +38,7 @@ protected:
         }
         return out;
     }
-    static std::string names(const std::vector<tmultiobject*>& objects)
+    static std::string names(tLookupChains::tAncestors objects)
     {
         std::string out;
         for (tmultiobject* o : objects)
@@ -215,6 +215,67 @@ print i'myparent'myname)");
     // The instance has no procedures of its own, hence no table in its chains.
     EXPECT_EQ(owners(object("i")->chains().procedures()), "c P main");
     EXPECT_EQ(owners(object("i")->chains().classProcedures()), "c main");
+}
+
+// Instances made alike share what they inherit: one that differs in its place or its behaviours has
+// chains of its own, one made after a change to what they follow sees the change, and so do those
+// made before it.
+TEST_F(ObjectsTest, InstancesMadeAlikeKeepChainsOfTheirOwn)
+{
+    {
+        tLocked lock;
+        auto* page = new tcontainerobject();
+        page->setName("P");
+        page->addBaseParent(&w.main());
+        page->setContainer(&w.main());
+        w.main().registerChild(page);
+        page->owner = &w.main();
+    }
+    const tRunResult r = w.run(R"(newclass [] "c []
+
+newclass [] "b []
+
+new "c [name i1]
+
+new "c [name i2]
+
+ask "i2 [addbehaviour "b]
+
+ask "P [new "c [name i3]]
+
+new "c [name i4]
+
+c'to p
+end
+
+new "c [name i5]
+
+ask "i5 [addbehaviour "b]
+
+ask "i5 [removebehaviour "b]
+
+new "c [name i6])");
+    ASSERT_EQ(r.error, std::nullopt) << r.message;
+    tLocked lock;
+    const struct {
+        const char* name;
+        const char* variables;
+        const char* procedures;
+    } cases[] = {
+        {"i1", "i1 c main", "c main"},
+        {"i2", "i2 b c main", "b c main"},
+        {"i3", "i3 c P main", "c main"}, // P has no procedures
+        {"i4", "i4 c main", "c main"},
+        {"i5", "i5 c main", "c main"},
+        {"i6", "i6 c main", "c main"},
+    };
+    for (const auto& c : cases) {
+        tmultiobject* o = object(c.name);
+        ASSERT_NE(o, nullptr) << c.name;
+        EXPECT_EQ(owners(o->chains().variables()), c.variables) << c.name;
+        EXPECT_EQ(owners(o->chains().procedures()), c.procedures) << c.name;
+        EXPECT_EQ(names(o->ancestors()), c.variables) << c.name;
+    }
 }
 
 namespace {
