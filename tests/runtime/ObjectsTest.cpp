@@ -16,6 +16,12 @@ using namespace zembrio::testing;
 
 namespace {
 
+// Holds the interpreter lock for C++ code that touches objects between runs.
+struct tLocked {
+    tLocked() { globalLock().enter(); }
+    ~tLocked() { globalLock().leave(); }
+};
+
 class ObjectsTest : public ::testing::Test {
 protected:
     tRuntimeWorld w;
@@ -24,6 +30,18 @@ protected:
     {
         tValue word(makeWord(name));
         return resolveObject(&w.main(), word.get(), false, tResolveMode::tables);
+    }
+
+    // A container of its own under the main object, as pages and windows are.
+    void addPage(const char* name)
+    {
+        tLocked lock;
+        auto* page = new tcontainerobject();
+        page->setName(name);
+        page->addBaseParent(&w.main());
+        page->setContainer(&w.main());
+        w.main().registerChild(page);
+        page->owner = &w.main();
     }
 
     // The owners of the tables of a chain, by name.
@@ -45,12 +63,6 @@ protected:
             out += (out.empty() ? "" : " ") + o->name();
         return out;
     }
-};
-
-// Holds the interpreter lock for C++ code that touches objects between runs.
-struct tLocked {
-    tLocked() { globalLock().enter(); }
-    ~tLocked() { globalLock().leave(); }
 };
 
 } // namespace
@@ -176,16 +188,7 @@ ask "i [addbehaviour "b])");
 
 TEST_F(ObjectsTest, ParentsComeBeforeTheContainer)
 {
-    {
-        tLocked lock;
-        // A container of its own, as pages and windows will be.
-        auto* page = new tcontainerobject();
-        page->setName("P");
-        page->addBaseParent(&w.main());
-        page->setContainer(&w.main());
-        w.main().registerChild(page);
-        page->owner = &w.main();
-    }
+    addPage("P");
     const tRunResult r = w.run(R"(newclass [] "c []
 
 c'to p
@@ -222,15 +225,7 @@ print i'myparent'myname)");
 // made before it.
 TEST_F(ObjectsTest, InstancesMadeAlikeKeepChainsOfTheirOwn)
 {
-    {
-        tLocked lock;
-        auto* page = new tcontainerobject();
-        page->setName("P");
-        page->addBaseParent(&w.main());
-        page->setContainer(&w.main());
-        w.main().registerChild(page);
-        page->owner = &w.main();
-    }
+    addPage("P");
     const tRunResult r = w.run(R"(newclass [] "c []
 
 newclass [] "b []
