@@ -3,6 +3,7 @@
 #include "core/errors/LogoException.h"
 #include "core/eval/LoopScope.h"
 #include "core/eval/Tier.h"
+#include "core/eval/UserProcedures.h"
 #include "core/eval/VariableTables.h"
 #include "core/eval/Walk.h"
 #include "core/names/CodeTable.h"
@@ -323,6 +324,15 @@ int32_t tRun::collectFrom(const tCall& call, int32_t n)
     return n;
 }
 
+void tRun::valueGiven(const tProcDesc* p)
+{
+    if (ps.tailPending() || ps.stack.Top() == nullptr) [[unlikely]] {
+        AbandonTailCall(ps);
+        ps.stopFlag = 0;
+        didNotReport(p);
+    }
+}
+
 void tRun::callValue(const tCall& call, int32_t n)
 {
     tProcDesc* p = call.desc;
@@ -366,11 +376,24 @@ void tRun::callValue(const tCall& call, int32_t n)
             didNotReport(p);
         }
     }
-    if (ps.tailPending() || ps.stack.Top() == nullptr) {
-        AbandonTailCall(ps);
-        ps.stopFlag = 0;
+    valueGiven(p);
+}
+
+// A user procedure called for a value from compiled code: what callValue does for it, which has no receiver
+// to dispatch on and no prefix to make an object current; its entry called without the virtual dispatch.
+void tRun::procedureValue(const tCall& call, int32_t n)
+{
+    auto* p = static_cast<tLogoProcDesc*>(call.desc);
+    ps.lookupContext = call.context;
+    try {
+        p->tLogoProcDesc::ValueEntry(ps, n);
+    } catch (eLogoException& e) {
+        SetPrimitiveIfEmpty(e, p->code);
+        throw;
+    } catch (const eOutputException&) {
         didNotReport(p);
     }
+    valueGiven(p);
 }
 
 // What the dispatcher p does for a plain receiver (the first of the n items), without finding the entry
@@ -863,12 +886,13 @@ void Trampoline(tProcessState& ps)
     const int8_t savedTest = ps.tailTestState;
     try {
         do {
-            tProcDesc* p = ps.tailDesc;
+            // Only user procedures' calls become tail calls: their entry without the virtual dispatch.
+            auto* p = static_cast<tLogoProcDesc*>(ps.tailDesc);
             const int32_t n = ps.tailCount;
             ps.lookupContext = ps.tailContext;
             ps.clearTail();
             ps.stopFlag = 0;
-            p->TailEntry(ps, n);
+            p->tLogoProcDesc::TailEntry(ps, n);
         } while (ps.stopFlag && ps.tailPending());
     } catch (...) {
         ps.clearTail();

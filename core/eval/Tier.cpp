@@ -173,7 +173,7 @@ private:
             }
         }
         m_frames.pop_back();
-        tTierOp op{command ? commandKind(call, *m_el) : opValueCall};
+        tTierOp op{command ? commandKind(call, *m_el) : p->userProcedure ? opProcedureValue : opValueCall};
         op.call = call;
         op.n = n;
         op.after = indexOf(m_el);
@@ -400,6 +400,9 @@ bool tRun::runCompiled(const tTierInstruction& instruction)
                     }
                 }
                 callValue(op->call, op->n);
+                break;
+            case opProcedureValue:
+                procedureValue(op->call, op->n);
                 break;
             case opOutput:
                 el = begin + op->after;

@@ -20,6 +20,7 @@ enum tTierOpKind : uint8_t {
     opPair, // a lone operand, an infix operator, a lone operand (`:n - 1`): the result pushed
     opPairChoosing, // a comparison pair that is the condition of the opChosenConstant after it
     opValueCall, // a procedure or operator whose inputs are on the stack, giving a value
+    opProcedureValue, // the same for a user procedure, entered straight
     // The instruction's own call, the last operation:
     opOutput,
     opStop,

@@ -210,7 +210,8 @@ void tLogoProcDesc::invoke(tProcessState& ps, int32_t n, bool tail)
 {
     const int32_t listLevel = std::exchange(noTail, 0);
     // 1-2. Inputs into the frame (a tail call rebinds the frame it shares with its caller).
-    prepareInputs(ps, n);
+    if (variableInputs || n != declaredInputs) // fixed inputs, as many as names: nothing to prepare
+        prepareInputs(ps, n);
     tLogoLocaltab& locals = *ps.locals;
     const int32_t names = static_cast<int32_t>(inputNames.size());
     if (tail)

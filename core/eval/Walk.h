@@ -157,6 +157,9 @@ private:
     int32_t collectInputs(const tCall& call);
     int32_t collectFrom(const tCall& call, int32_t n);
     void callValue(const tCall& call, int32_t n);
+    void procedureValue(const tCall& call, int32_t n);
+    // After a value call: a call that gave no value (or left a tail call pending) names the callee.
+    ZEMBRIO_HOT_INLINE inline void valueGiven(const tProcDesc* p);
     ZEMBRIO_HOT_INLINE inline void callEntry(tProcDesc* p, tPasProcRoot* entry, tlogoobject* const* items, int32_t n);
     ZEMBRIO_HOT_INLINE inline bool callCommand(const tCall& call, int32_t n);
     ZEMBRIO_HOT_INLINE inline bool commandDone();
