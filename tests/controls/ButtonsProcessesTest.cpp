@@ -41,19 +41,20 @@ protected:
     }
 
     // Without a GUI thread the interpreter lock keeps the window work of the test's thread apart from the
-    // completions that processes run inline, as the GUI thread's queue would.
-    static void pushHeld(tlogoobject* button)
+    // completions that processes run inline, as the GUI thread's queue would. The button is found under
+    // the lock too: processes may be making and erasing objects on its page meanwhile.
+    void push(const char* name)
     {
         tLockHeld held;
-        pushButton(button);
+        pushButton(w.main().child(Intern(name)));
     }
-    void push(const char* name) { pushHeld(w.main().child(Intern(name))); }
     // A button on a page.
     void push(const char* page, const char* name)
     {
+        tLockHeld held;
         tmultiobject* p = w.main().child(Intern(page));
         ASSERT_NE(p, nullptr);
-        pushHeld(p->asContainer()->child(Intern(name)));
+        pushButton(p->asContainer()->child(Intern(name)));
     }
 };
 
@@ -99,10 +100,8 @@ TEST_F(ButtonsProcessesTest, PushesRacingAnEraseOfTheirPage)
     w.run("new \"page [name p1]\n\n"
           "ask \"p1 [new \"button [name b1 onpush [repeat 20 [wait 1]]]]\n\n"
           "ask \"p1 [new \"button [name b2 switch true onpush [wait 5] onrelease [wait 5]]]");
-    tmultiobject* page = w.main().child(Intern("p1"));
-    ASSERT_NE(page, nullptr);
-    pushHeld(page->asContainer()->child(Intern("b1")));
-    pushHeld(page->asContainer()->child(Intern("b2")));
+    push("p1", "b1");
+    push("p1", "b2");
     const tRunResult r = w.run("wait 3 eraseobject \"p1 print object? \"p1");
     EXPECT_EQ(r.output, "false\n");
     EXPECT_TRUE(quiet());
