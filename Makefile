@@ -59,7 +59,7 @@ demo: build
 test: build build-asan build-tsan
 	cd build && ctest --output-on-failure -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
-	cd build-tsan && TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" ctest --output-on-failure -E 'WebWindows' -R 'Processes|ControlFlow|GlobalLock|ShapeAnim|GrObject|SurfaceTool|ToolMode|WindowCommands|PopupMenu|MouseEvents|RuntimeEnd|Dialogs|Slider|TextBox|MusicPrimitives|MidiFilePlayer|NetObjects|NetHostilePeer|MediaPlayers|SoundFilesTest'
+	cd build-tsan && TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" ctest --output-on-failure -E 'WebWindows' -R 'Processes|ControlFlow|GlobalLock|GuiThread|ShapeAnim|GrObject|SurfaceTool|ToolMode|WindowCommands|PopupMenu|MouseEvents|RuntimeEnd|Dialogs|Slider|TextBox|MusicPrimitives|MidiFilePlayer|NetObjects|NetHostilePeer|MediaPlayers|SoundFilesTest'
 
 clean:
 	rm -rf build build-asan build-tsan build-release

@@ -1,4 +1,4 @@
-// Work that blocks (a file copied out of a container, the sound font read, a hand-over to the GUI thread),
+// Work that blocks (a file copied out of a container, the sound font read),
 // done by a process with the interpreter lock released. Processes share the scheduler's thread, so a
 // process's context parks while a thread of its own does the work and the other processes go on; any
 // other thread does the work itself.

@@ -1,5 +1,6 @@
 #include "platform/GuiThread.h"
 
+#include "platform/Event.h"
 #include "platform/WorkQueue.h"
 
 #include <QCoreApplication>
@@ -12,9 +13,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <exception>
-#include <mutex>
 #include <thread>
 
 namespace zembrio {
@@ -77,9 +76,9 @@ void runInGuiThread(const std::function<void()>& fn)
         fn();
         return;
     }
-    std::mutex lock;
-    std::condition_variable ended;
-    bool done = false;
+    // A process's context that has released the interpreter lock parks on the event, so the other
+    // processes go on while the GUI thread works; any other caller sleeps on it.
+    tEvent done;
     std::exception_ptr error;
     postToGuiThread([&] {
         try {
@@ -87,12 +86,9 @@ void runInGuiThread(const std::function<void()>& fn)
         } catch (...) {
             error = std::current_exception();
         }
-        std::lock_guard guard(lock);
-        done = true;
-        ended.notify_one();
+        done.signal();
     });
-    std::unique_lock wait(lock);
-    ended.wait(wait, [&] { return done; });
+    done.wait();
     if (error)
         std::rethrow_exception(error);
 }

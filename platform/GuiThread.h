@@ -15,6 +15,7 @@ bool isGuiThread();
 bool guiThreadAdopted();
 
 // Runs fn in the GUI thread and waits for it; directly when called there or when there is no GUI thread.
+// A process that has released the interpreter lock parks meanwhile and the other processes go on.
 void runInGuiThread(const std::function<void()>& fn);
 // Runs fn in the GUI thread later, from any thread (directly when there is no GUI thread). The hand-over
 // goes through our own queue, so what the poster did is seen ordered before fn (also by the sanitizer).

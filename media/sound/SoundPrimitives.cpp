@@ -79,7 +79,7 @@ tlogoobject* playWave(tArgs& a)
         return nullptr;
     if (a.count() == 1 && a[0]->IsEmpty()) {
         tLockReleased released(a.ps);
-        runBlockingWork([] { runInGuiThread([] { replaceWaveSound(nullptr); }); });
+        runInGuiThread([] { replaceWaveSound(nullptr); });
         return nullptr;
     }
     const std::vector<std::string> names = fileNames(a);

@@ -5,7 +5,6 @@
 #include "core/eval/VariableTables.h"
 #include "core/names/CodeTable.h"
 #include "core/process/InterpreterLock.h"
-#include "platform/BlockingWork.h"
 #include "platform/GuiThread.h"
 #include "runtime/Commander.h"
 #include "runtime/MainObj.h"
@@ -157,7 +156,7 @@ void tLogoprocess::contextMain()
         if (!completion)
             return;
         try {
-            handOver ? runBlockingWork([this] { runInGuiThread(completion); }) : completion();
+            handOver ? runInGuiThread(completion) : completion();
         } catch (...) {
             // Nothing may leave the context; the process ends all the same.
         }

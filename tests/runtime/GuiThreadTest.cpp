@@ -1,5 +1,8 @@
 // The GUI thread against the interpreter lock: a process that holds the lock and hands work to the GUI
-// thread, while the GUI thread waits for that very process, must not dead-lock.
+// thread, while the GUI thread waits for that very process, must not dead-lock; one that has released
+// the lock must not keep the other processes from running while the GUI thread works for it.
+#include "core/process/InterpreterLock.h"
+#include "core/process/YieldPoint.h"
 #include "core/values/LogoValues.h"
 #include "core/values/ValuePools.h"
 #include "platform/GuiThread.h"
@@ -13,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace zembrio;
 using namespace zembrio::testing;
@@ -64,5 +69,36 @@ TEST_F(GuiThreadTest, StoppingAllFromTheGuiThread)
         QCoreApplication::processEvents();
     stopAllProcesses(false);
     EXPECT_TRUE(printer->finished());
+    processRegistry().reapFinished();
+}
+
+TEST_F(GuiThreadTest, AHandOverWithoutTheLockLetsTheOtherProcessesRun)
+{
+    std::atomic<int> turns{0};
+    std::atomic<bool> othersRan{false};
+    std::atomic<bool> stop{false};
+    auto busy = std::make_shared<tNativeProcess>(ipLaunch, "busy", [&](tProcessState& ps) {
+        while (!stop.load()) {
+            ++turns;
+            yieldPoint(ps);
+        }
+    });
+    auto handing = std::make_shared<tNativeProcess>(ipLaunch, "handing over", [&](tProcessState& ps) {
+        const tLockReleased released(ps);
+        runInGuiThread([&] {
+            // Bounded, so that a hand-over that stops the others fails the test instead of hanging it.
+            const int before = turns.load();
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (turns.load() < before + 100 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            othersRan = turns.load() >= before + 100;
+        });
+        stop = true;
+    });
+    tLogoprocess::start(busy);
+    tLogoprocess::start(handing);
+    handing->waitUntilFinished();
+    busy->waitUntilFinished();
+    EXPECT_TRUE(othersRan.load());
     processRegistry().reapFinished();
 }
