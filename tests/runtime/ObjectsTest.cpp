@@ -455,9 +455,10 @@ ask "gadget [haveown "colour "red havecommon "shared 1])").error,
                 newest = o;
         return newest;
     };
-    std::atomic<bool> done{false};
+    std::atomic<bool> started{false}, done{false};
     std::vector<std::string> seen;
     std::thread lister([&] {
+        started = true;
         bool last = false;
         while (!last) {
             last = done.load();
@@ -466,8 +467,10 @@ ask "gadget [haveown "colour "red havecommon "shared 1])").error,
                 seen.push_back(listing(o));
         }
     });
+    while (!started.load())
+        std::this_thread::yield();
     const tRunResult r = w.run(R"(to makesome
-repeat 300 [new "gadget [] if 0 = mod repcount 3 [ignore ask word "gadget repcount [colour]]]
+repeat 3000 [new "gadget [] if 0 = mod repcount 3 [ignore ask word "gadget repcount [colour]]]
 end
 
 makesome
@@ -479,7 +482,7 @@ print count .objects)");
     tLocked lock;
     const std::string expected = listing(newestGadget());
     EXPECT_EQ(std::count(expected.begin(), expected.end(), ' '), 4) << expected;
-    EXPECT_FALSE(seen.empty());
+    EXPECT_GT(seen.size(), 1u) << "the listings came between the program's steps";
     for (const std::string& s : seen)
         ASSERT_EQ(s, expected);
 }
