@@ -26,17 +26,13 @@ constexpr uint32_t kSlotsPerEntry = 4;
 // An array holding at most this many entries moves to a far new code rather than leave it to the list.
 constexpr uint32_t kMovableArray = 2;
 
-// The insertion-order chains of every table under one lock, not one each (an object's table would carry
-// its own): writers hold the interpreter lock anyway, so the lock only keeps a walk on another thread from
-// seeing a chain half-linked. Recursive: a walk may add to another table, and an entry freed by Clear may
-// free an object that clears its own tables.
+} // namespace
+
 std::recursive_mutex& chainLock()
 {
     static std::recursive_mutex lock;
     return lock;
 }
-
-} // namespace
 
 // Starts at 1: a site that never looked anything up holds 0.
 std::atomic<uint64_t> gLookupVersion{1};

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,12 @@ private:
     tTabDesc* m_last = nullptr;
     tlogoobject* m_owner;
 };
+
+// The insertion-order chains of every table under one lock, not one each (an object's table would carry
+// its own): writers hold the interpreter lock anyway, so the lock only keeps a walk on another thread from
+// seeing a chain half-linked. Recursive: a walk may add to another table, and an entry freed by Clear may
+// free an object that clears its own tables.
+std::recursive_mutex& chainLock();
 
 // Whether descriptors created now belong to the built-in vocabulary (start-up registration).
 void setRegisteringBuiltins(bool on);

@@ -106,7 +106,7 @@ bool keyMenuMatches(const tKeyDescriptor& entry, const tKeyDescriptor& pressed)
     return entry.special != 0 || entry.character == pressed.character;
 }
 
-void addKeyMenuProperty(tmultiobject* object)
+void registerKeyMenuProcedures()
 {
     const tPropertyRow& row = PropertyRow(kRowKeyMenu);
     // The procedures once, where every chain ends; again after a language load changed the codes.
@@ -117,7 +117,17 @@ void addKeyMenuProperty(tmultiobject* object)
             || static_cast<tPseudoVarGetter*>(getter)->access != keyMenuAccess())
             registerPropertyProcedures(main, keyMenuAccess());
     }
-    object->ownVariables().Add(new tPseudoVarDesc(row.nameCode, keyMenuAccess(), object));
+}
+
+tTabDesc* newKeyMenuEntry(tmultiobject* object)
+{
+    return new tPseudoVarDesc(PropertyRow(kRowKeyMenu).nameCode, keyMenuAccess(), object);
+}
+
+void addKeyMenuProperty(tmultiobject* object)
+{
+    registerKeyMenuProcedures();
+    object->ownVariables().Add(newKeyMenuEntry(object));
 }
 
 } // namespace zembrio

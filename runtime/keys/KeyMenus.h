@@ -13,6 +13,7 @@
 namespace zembrio {
 
 class tmultiobject;
+class tTabDesc;
 
 struct tKeyMenuEntry {
     tmultiobject* object = nullptr; // not counted: an object leaves the table when it is destroyed
@@ -55,5 +56,9 @@ bool keyMenuMatches(const tKeyDescriptor& entry, const tKeyDescriptor& pressed);
 // the list is parsed as a key list and registered for the object. The procedures are shared by all
 // objects (the main object holds them); each object gets its own entry.
 void addKeyMenuProperty(tmultiobject* object);
+// Its two halves, for an instance that gets its entry only when a path asks for its variables: the shared
+// procedures, and the object's entry.
+void registerKeyMenuProcedures();
+tTabDesc* newKeyMenuEntry(tmultiobject* object);
 
 } // namespace zembrio

@@ -233,7 +233,7 @@ tmultiobject* newInstanceOfClass(tProcessState& ps, tcontainerobject* container,
     // Property entries of the property classes on the class line.
     copyPropertyEntries(object);
     // Its key menu.
-    addKeyMenuProperty(object);
+    object->holdKeyMenu();
     {
         // As the object, with "initList" holding the creation list.
         tAskFrameScope as(ps, object);
@@ -256,7 +256,7 @@ tmultiobject* newInstanceOfClass(tProcessState& ps, tcontainerobject* container,
         if (initList && initList->IsList())
             applyStatePairs(object, initList.get(), tStateMode::creation);
         // The class's own variables.
-        if (kind == tCreationKind::instance)
+        if (kind == tCreationKind::instance && !object->holdClassVariables(cls))
             copyOwnVariables(object, cls);
     }
     object->AfterCreation();

@@ -136,6 +136,7 @@ tmultiobject::~tmultiobject()
     if (m_methods)
         m_methods->Clear();
     m_variables.Clear();
+    m_held.drop();
     if (m_events)
         m_events->Clear();
     methodTable = nullptr;
@@ -287,6 +288,8 @@ bool tmultiobject::hasAncestor(const tmultiobject* object) const
 
 void tmultiobject::addDependent(tmultiobject* d)
 {
+    // The dependent's chains walk this object's table as it stands.
+    giveHeldVariables();
     if (!m_dependents)
         m_dependents = std::make_unique<tObjectSet>();
     m_dependents->add(d);
@@ -479,6 +482,7 @@ void tmultiobject::RemoveOwnEntry(uint32_t code)
 
 tLogoVarDesc* tmultiobject::lookupVariable(tNameCode code) const
 {
+    giveHeldVariables();
     for (tLogoTab* t : m_chains.variables())
         if (tTabDesc* d = t->Lookup(code))
             if (tLogoVarDesc* v = d->AsVar())

@@ -14,6 +14,7 @@
 #include "core/values/LogoObject.h"
 #include "runtime/objects/LookupChains.h"
 #include "runtime/objects/ObjectSet.h"
+#include "runtime/objects/PendingVariables.h"
 
 #include <cstdint>
 #include <functional>
@@ -113,7 +114,12 @@ public:
     // make a missing one, so use them to add; readers take the ...IfAny forms, nullptr when none.
     tLogoTab& ownMethods();
     tLogoTab* ownMethodsIfAny() const { return m_methods.get(); }
-    tLogoVarTab& ownVariables() { return m_variables; }
+    // With the variables held since creation given first.
+    tLogoVarTab& ownVariables()
+    {
+        giveHeldVariables();
+        return m_variables;
+    }
     tLogoEventTab& ownEvents();
     tLogoEventTab* ownEventsIfAny() const { return m_events.get(); }
     tTabDesc* ownMethod(tNameCode code) const { return m_methods ? m_methods->Lookup(code) : nullptr; }
@@ -123,6 +129,15 @@ public:
     void forEachOwnEvent(const std::function<void(tTabDesc*)>& callback) const;
     const tLookupChains& chains() const { return m_chains; }
     tLookupChains::tAncestors ancestors() const { return m_chains.ancestors(); }
+
+    // Creation of an instance: its key-menu entry and its class's own variables wait until a path asks for
+    // its variables. The class's wait only when nothing inherits from the object and its table has none of
+    // them: false when they must be copied now.
+    void holdKeyMenu() { m_held.holdKeyMenu(); }
+    bool holdClassVariables(tmultiobject* cls)
+    {
+        return !hasDependents() && m_held.holdClassVariables(*this, m_variables, cls);
+    }
 
     // --- parents, behaviours and dependents ---
     const std::vector<tRef<tmultiobject>>& parents() const { return m_parents; }
@@ -212,6 +227,12 @@ protected:
 private:
     mutable tNameCode m_nameCode = 0; // 0: not interned yet
     mutable uint32_t m_nameGeneration = 0;
+    // Asking for the variables does not change what they are: a lookup gives them too.
+    void giveHeldVariables() const
+    {
+        if (m_held.any())
+            m_held.give(const_cast<tmultiobject&>(*this), const_cast<tLogoVarTab&>(m_variables));
+    }
     void linkGlobal();
     void unlinkGlobal();
     void linkBaseParent(tmultiobject* parent);
@@ -238,6 +259,7 @@ private:
     tLookupChains m_chains;
     std::unique_ptr<tLogoTab> m_methods;
     tLogoVarTab m_variables;
+    mutable tPendingVariables m_held;
     std::unique_ptr<tLogoEventTab> m_events;
     tmultiobject* m_prevObject = nullptr;
     tmultiobject* m_nextObject = nullptr;

@@ -100,18 +100,12 @@ void haveVariable(tmultiobject* object, tNameCode code, tlogoobject* value, bool
     tLogoVarDesc* v = own.Lookup(code)->AsVar();
     v->creationMode = common ? kVarCommon : kVarOwn;
     v->programDefined = 1;
-    const tVariableName& name = variableName(code);
-    if (name.reserved)
+    if (variableName(code).reserved)
         throw eLogoException(erWrongVarName, NameOf(code)); // the variable stays: the object model relies on some
-    if (!name.numeric) {
-        const tNameCode setter = name.setter;
-        // An object that inherits the very same pair from its class line (an instance of a class with the
-        // variable) needs no copy of its own: they read and write the variable of whoever runs them.
-        if (!object->ownMethod(code) && !object->ownMethod(setter) && !inheritsLastingAccessors(object, code, setter)) {
-            tLogoTab& methods = object->ownMethods();
-            methods.Add(new tGetFunc(code, code));
-            methods.Add(new tSetFunc(setter, code));
-        }
+    if (needsOwnAccessors(object, code)) {
+        tLogoTab& methods = object->ownMethods();
+        methods.Add(new tGetFunc(code, code));
+        methods.Add(new tSetFunc(variableName(code).setter, code));
     }
     if (common)
         return;
@@ -124,6 +118,25 @@ void haveVariable(tmultiobject* object, tNameCode code, tlogoobject* value, bool
             continue;
         haveVariable(d, code, value, false);
     }
+}
+
+bool needsOwnAccessors(tmultiobject* object, tNameCode code)
+{
+    const tVariableName& name = variableName(code);
+    if (name.numeric)
+        return false;
+    // An object that inherits the very same pair from its class line (an instance of a class with the
+    // variable) needs no copy of its own: they read and write the variable of whoever runs them.
+    return !object->ownMethod(code) && !object->ownMethod(name.setter)
+           && !inheritsLastingAccessors(object, code, name.setter);
+}
+
+tLogoVarDesc* copiedToInheritors(tTabDesc* d)
+{
+    tLogoVarDesc* v = d->AsVar();
+    if (!v || v->creationMode != kVarOwn || variableName(d->code).reserved)
+        return nullptr;
+    return v;
 }
 
 void setObjectVariable(tmultiobject* object, tNameCode code, tlogoobject* value)
@@ -150,12 +163,9 @@ void copyOwnVariables(tmultiobject* object, tmultiobject* source)
     std::vector<std::pair<tNameCode, tValue>> copies;
     copies.reserve(from.slotCount());
     from.ForEachInOrder([&](tTabDesc* d) {
-        tLogoVarDesc* v = d->AsVar();
-        if (!v || v->creationMode != kVarOwn || object->ownVariables().Lookup(d->code))
-            return;
-        if (variableName(d->code).reserved)
-            return;
-        copies.emplace_back(d->code, v->Value());
+        tLogoVarDesc* v = copiedToInheritors(d);
+        if (v && !object->ownVariables().Lookup(d->code))
+            copies.emplace_back(d->code, v->Value());
     });
     for (auto& [code, value] : copies)
         haveVariable(object, code, value.get(), false);

@@ -17,6 +17,11 @@ tlogoobject* getObjectVariable(tmultiobject* object, tNameCode code);
 // Gives the object, by "haveown", each variable of the source's own table that is not common and that
 // the object lacks (creation from a class, a new behaviour). "@" variables belong to the source alone.
 void copyOwnVariables(tmultiobject* object, tmultiobject* source);
+// Of the source's own entries, what that copy takes: a variable that is neither common nor an "@" one.
+tLogoVarDesc* copiedToInheritors(tTabDesc* d);
+// Whether an object given the variable needs a getter and setter of its own (it neither defines the
+// names itself nor inherits a lasting pair).
+bool needsOwnAccessors(tmultiobject* object, tNameCode code);
 
 // The getter and the setter of a variable: they read and write the variable of that name of whichever
 // object runs them. A definition may replace them.

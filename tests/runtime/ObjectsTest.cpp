@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
 using namespace zembrio;
 using namespace zembrio::testing;
 
@@ -429,4 +433,56 @@ TEST_F(ObjectsTest, NamesThatCannotNameAnObject)
             EXPECT_EQ(r.error, erInvalidObjName) << c.name;
         }
     }
+}
+
+// An instance's variables from its class wait until some path asks for them. A listing on another thread
+// (under the interpreter lock, between the program's steps) may be the first to ask while the program
+// makes instances and reads theirs: each listing is whole and in the order the variables were made.
+TEST_F(ObjectsTest, InstanceVariablesListedFromAnotherThread)
+{
+    ASSERT_EQ(w.run(R"(newclass [] "gadget [nameprefix gadget]
+ask "gadget [haveown "colour "red havecommon "shared 1])").error,
+              std::nullopt);
+    const auto listing = [](tmultiobject* o) {
+        std::string names;
+        o->ownVariables().ForEachInOrder([&](tTabDesc* d) { names += NameOf(d->code) + " "; });
+        return names;
+    };
+    const auto newestGadget = [] {
+        tmultiobject* newest = nullptr;
+        for (tmultiobject* o = tmultiobject::firstObject(); o; o = o->nextObject())
+            if (o->alive() && o->isInstance() && o->firstParent() && o->firstParent()->name() == "gadget")
+                newest = o;
+        return newest;
+    };
+    std::atomic<bool> started{false}, done{false};
+    std::vector<std::string> seen;
+    std::thread lister([&] {
+        started = true;
+        bool last = false;
+        while (!last) {
+            last = done.load();
+            tLocked lock;
+            if (tmultiobject* o = newestGadget())
+                seen.push_back(listing(o));
+        }
+    });
+    while (!started.load())
+        std::this_thread::yield();
+    const tRunResult r = w.run(R"(to makesome
+repeat 3000 [new "gadget [] if 0 = mod repcount 3 [ignore ask word "gadget repcount [colour]]]
+end
+
+makesome
+new "gadget []
+print count .objects)");
+    done = true;
+    lister.join();
+    ASSERT_EQ(r.error, std::nullopt) << r.message;
+    tLocked lock;
+    const std::string expected = listing(newestGadget());
+    EXPECT_EQ(std::count(expected.begin(), expected.end(), ' '), 4) << expected;
+    EXPECT_GT(seen.size(), 1u) << "the listings came between the program's steps";
+    for (const std::string& s : seen)
+        ASSERT_EQ(s, expected);
 }
