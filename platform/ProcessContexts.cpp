@@ -1,20 +1,19 @@
 #include "platform/ProcessContexts.h"
 
 #include "platform/AddressSanitizer.h"
+#include "platform/ContextStacks.h"
 #include "platform/ProcessStack.h"
 #include "platform/WaitWord.h"
 
 #include <boost/context/fiber.hpp>
 #include <cxxabi.h>
-#include <sys/mman.h>
-#include <unistd.h>
-#include <valgrind/valgrind.h>
 
 #include <atomic>
 #include <cassert>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <new>
@@ -29,7 +28,6 @@
 #endif
 #endif
 #ifdef ZEMBRIO_ADDRESS_SANITIZER
-#include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
 #ifdef ZEMBRIO_THREAD_SANITIZER
@@ -82,8 +80,22 @@ struct alignas(64) tContext {
     alignas(8) std::byte locals[kContextLocalBytes]{};
     std::multimap<tContextClock::time_point, tContext*>::iterator deadline; // while a timed park lasts
     bool hasDeadline = false;
+    // The stack the context is on now: its own, or a segment while a deep call lasts.
     void* stackLowest = nullptr;
     size_t stackSize = 0;
+    bool onSegment = false;
+    // Taken at the first deep call and kept, warm, for the next ones until the context ends: a deep
+    // recursion repeated would otherwise commit the segment's pages afresh each time.
+    tStackArea segment;
+
+    tContext() = default;
+    tContext(const tContext&) = delete;
+    tContext& operator=(const tContext&) = delete;
+    ~tContext()
+    {
+        if (segment.lowest)
+            giveBackStackSegment(segment);
+    }
     void* fakeStack = nullptr; // the address sanitizer's record of the stack while switched out
     void* tsanFiber = nullptr;
     void* tsanTail = nullptr; // what the thread sanitizer runs the end of the context as
@@ -104,44 +116,48 @@ namespace {
 
 thread_local bool tOnSchedulerThread = false;
 
-// A context gets the stack a process thread would: reserved, committed as it is used, a guard page below.
-// The reservations are aligned alike, so each stack begins a little lower than the one before: the few
-// lines a switch touches at the top of a thousand stacks would otherwise share the caches' same sets.
+// A context starts on a small stack (platform/ContextStacks.h). The stacks are aligned alike, so each
+// begins a little lower than the one before: the few lines a switch touches at the top of a thousand
+// stacks would otherwise share the caches' same sets.
 struct tContextStack {
     tContext* context;
-    void* lowest = nullptr;
-    unsigned valgrindId = 0;
+    tStackArea area;
 
     boost::context::stack_context allocate()
     {
         static std::atomic<uint32_t> made{0};
         constexpr size_t kColours = 1024, kLine = 64;
-        const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-        lowest = mmap(nullptr, kProcessStackSize, PROT_READ | PROT_WRITE,
-                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
-        if (lowest == MAP_FAILED)
-            throw std::bad_alloc();
-        mprotect(lowest, page, PROT_NONE);
-        const size_t size = kProcessStackSize - made.fetch_add(1, std::memory_order_relaxed) % kColours * kLine;
+        area = takeSmallStack();
+        const size_t size = area.size - made.fetch_add(1, std::memory_order_relaxed) % kColours * kLine;
+        context->stackLowest = area.lowest;
+        context->stackSize = size;
         boost::context::stack_context stack;
         stack.size = size;
-        stack.sp = static_cast<char*>(lowest) + size;
-        valgrindId = VALGRIND_STACK_REGISTER(stack.sp, lowest);
-        context->stackLowest = lowest;
-        context->stackSize = size;
+        stack.sp = static_cast<char*>(area.lowest) + size;
         return stack;
     }
 
-    void deallocate(boost::context::stack_context&)
+    void deallocate(boost::context::stack_context&) { giveBackSmallStack(area); }
+};
+
+// The stack segment a context goes on to when its own stack is used up, for the rest of one call.
+struct tSegmentStack {
+    tContext* context;
+
+    boost::context::stack_context allocate()
     {
-        VALGRIND_STACK_DEREGISTER(valgrindId);
-#ifdef ZEMBRIO_ADDRESS_SANITIZER
-        // The frames' red zones stay marked after the stack is gone; memory mapped there later must not
-        // inherit them.
-        __asan_unpoison_memory_region(lowest, kProcessStackSize);
-#endif
-        munmap(lowest, kProcessStackSize);
+        tStackArea& segment = context->segment;
+        if (!segment.lowest)
+            segment = takeStackSegment();
+        context->stackLowest = segment.lowest;
+        context->stackSize = segment.size;
+        boost::context::stack_context stack;
+        stack.size = segment.size;
+        stack.sp = static_cast<char*>(segment.lowest) + segment.size;
+        return stack;
     }
+
+    void deallocate(boost::context::stack_context&) {} // the context keeps its segment
 };
 
 // The timed parks: a thread of its own hands each context back when its deadline passes, so that a
@@ -221,7 +237,7 @@ public:
 #endif
         try {
             context->fiber = boost::context::fiber(
-                std::allocator_arg, tContextStack{context},
+                std::allocator_arg, tContextStack{context, {}},
                 [this, context, end, fn = std::move(fn)](boost::context::fiber&& from) mutable {
 #ifdef ZEMBRIO_THREAD_SANITIZER
                     if (m_from->ended)
@@ -286,6 +302,70 @@ public:
     }
 
     void setReadyCount(std::atomic<int32_t>* count) { m_readyCount = count; }
+
+    // See runOnStackSegment. The segment is a fiber that runs fn and switches back; the context may be
+    // switched out meanwhile, its continuation then on the segment, which its record describes.
+    bool runDeeper(void (*fn)(void*, uintptr_t), void* data)
+    {
+        tContext* const running = this->running();
+        if (!running || running->onSegment)
+            return false;
+        tContext& me = *running;
+        void* const ownLowest = me.stackLowest;
+        const size_t ownSize = me.stackSize;
+        const uintptr_t used = reinterpret_cast<uintptr_t>(ownLowest) + ownSize - currentStackAddress();
+        std::exception_ptr error;
+        [[maybe_unused]] void* const ownTsanFiber = me.tsanFiber;
+#ifdef ZEMBRIO_THREAD_SANITIZER
+        me.tsanFiber = __tsan_create_fiber(0);
+        __tsan_switch_to_fiber(me.tsanFiber, 0); // the constructor's jump, as in spawn
+#endif
+        boost::context::fiber segment;
+        try {
+            segment = boost::context::fiber(
+                std::allocator_arg, tSegmentStack{&me}, [&, fn, data](boost::context::fiber&& back) {
+#ifdef ZEMBRIO_ADDRESS_SANITIZER
+                    __sanitizer_finish_switch_fiber(nullptr, nullptr, nullptr);
+#endif
+                    try {
+                        // Less what the context's own stack holds: the two reach as deep as one large stack.
+                        fn(data, logoStackLimit() + used);
+                    } catch (...) {
+                        error = std::current_exception();
+                    }
+#ifdef ZEMBRIO_ADDRESS_SANITIZER
+                    __sanitizer_start_switch_fiber(nullptr, ownLowest, ownSize);
+#endif
+                    announceEnd(me);
+                    return std::move(back);
+                });
+        } catch (...) {
+#ifdef ZEMBRIO_THREAD_SANITIZER
+            __tsan_switch_to_fiber(ownTsanFiber, 0);
+#endif
+            leaveSegment(me, ownLowest, ownSize, ownTsanFiber);
+            throw;
+        }
+        me.onSegment = true;
+#ifdef ZEMBRIO_THREAD_SANITIZER
+        __tsan_switch_to_fiber(me.tsanFiber, 0);
+#endif
+        [[maybe_unused]] void* ownFakeStack = nullptr;
+#ifdef ZEMBRIO_ADDRESS_SANITIZER
+        __sanitizer_start_switch_fiber(&ownFakeStack, me.stackLowest, me.stackSize);
+#endif
+        segment = std::move(segment).resume(); // back when fn has returned or thrown; the segment is gone
+#ifdef ZEMBRIO_ADDRESS_SANITIZER
+        __sanitizer_finish_switch_fiber(ownFakeStack, nullptr, nullptr);
+#endif
+#ifdef ZEMBRIO_THREAD_SANITIZER
+        __tsan_switch_to_fiber(ownTsanFiber, 0); // here, before any return is counted
+#endif
+        leaveSegment(me, ownLowest, ownSize, ownTsanFiber);
+        if (error)
+            std::rethrow_exception(error);
+        return true;
+    }
 
 private:
     // The hand-back from other threads: whether something waits in it, and whether the scheduler's thread
@@ -462,6 +542,21 @@ private:
         }
     }
 
+    // Back on the context's own stack, which its record describes again; the thread sanitizer is back
+    // on the context's own fiber already.
+    static void leaveSegment(tContext& me, void* lowest, size_t size, void* tsanFiber)
+    {
+#ifdef ZEMBRIO_THREAD_SANITIZER
+        __tsan_destroy_fiber(me.tsanFiber);
+        if (me.tsanTail)
+            __tsan_destroy_fiber(std::exchange(me.tsanTail, nullptr));
+#endif
+        me.tsanFiber = tsanFiber;
+        me.stackLowest = lowest;
+        me.stackSize = size;
+        me.onSegment = false;
+    }
+
     // The end of a context: the next one runs, and frees this one's stack and record.
     boost::context::fiber finish(tContext& self)
     {
@@ -527,6 +622,11 @@ bool runningContextStack(uintptr_t& lowest, size_t& size)
     lowest = reinterpret_cast<uintptr_t>(context->stackLowest);
     size = context->stackSize;
     return true;
+}
+
+bool runOnStackSegment(void (*fn)(void*, uintptr_t), void* data)
+{
+    return tScheduler::get().runDeeper(fn, data);
 }
 
 tContext* parkableContext()

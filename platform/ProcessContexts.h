@@ -44,6 +44,11 @@ bool awaitContextEnd(const tContextEnd& end);
 tContext* runningContext();
 // The lowest address of the running context's stack and its size; false outside contexts.
 bool runningContextStack(uintptr_t& lowest, size_t& size);
+// Runs fn on a stack segment of the running context (as large as a process thread's stack) and comes
+// back, rethrowing what fn threw; fn gets the lowest address Logo may reach there. False, and fn not run,
+// outside contexts and on a segment already: a context goes one segment deep, which gives it the depth a
+// process thread has. For the evaluator, when a call would pass the end of the context's small stack.
+bool runOnStackSegment(void (*fn)(void* data, uintptr_t stackLimit), void* data);
 // The running context, if it has released the interpreter lock and so may park in a wait.
 tContext* parkableContext();
 

@@ -4,6 +4,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <memory>
@@ -92,7 +93,10 @@ namespace {
 
 uintptr_t limitOfStack(uintptr_t lowest, size_t size)
 {
-    return lowest + size / 8;
+    // A context's small stack is left for a segment at its limit, and the reserve is all the primitive
+    // called there gets.
+    constexpr size_t kLeastReserve = size_t(512) << 10;
+    return lowest + std::max(size / 8, kLeastReserve);
 }
 
 uintptr_t findStackLimit()

@@ -29,9 +29,10 @@ using tThreadHandle = unsigned long;
 tThreadHandle startProcessThread(std::function<void()> fn);
 void joinThread(tThreadHandle thread);
 
-// The lowest native stack address Logo may reach on the calling thread: its stack less a reserve (an
-// eighth of it) for what runs past the last check, such as a primitive's own frames, the unwinding and
-// the error report. 0 when the thread's stack cannot be found (then nothing is checked).
+// The lowest native stack address Logo may reach on the calling thread, or on the stack the running
+// context is on: the stack less a reserve (an eighth of it, 512 KiB at the least) for what runs past the
+// last check, such as a primitive's own frames, the unwinding and the error report. 0 when the thread's
+// stack cannot be found (then nothing is checked).
 uintptr_t logoStackLimit();
 
 // The address of the caller's frame, for comparing with the limit.

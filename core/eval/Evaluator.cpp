@@ -2,6 +2,7 @@
 
 #include "core/errors/LogoException.h"
 #include "core/eval/LoopScope.h"
+#include "core/eval/NativeStack.h"
 #include "core/eval/Tier.h"
 #include "core/eval/UserProcedures.h"
 #include "core/eval/VariableTables.h"
@@ -12,7 +13,6 @@
 #include "core/process/YieldPoint.h"
 #include "core/values/LogoValues.h"
 #include "core/values/ValuePools.h"
-#include "platform/ProcessStack.h"
 #include <memory>
 
 namespace zembrio {
@@ -61,20 +61,6 @@ private:
     tProcessState& m_ps;
     tlogoobject* m_target;
 };
-
-[[noreturn, gnu::noinline, gnu::cold]] void stackExhausted()
-{
-    throw eLogoException(erStackOverflow);
-}
-
-// Expressions nest without a list run between their levels (a million nested calls, a million
-// parentheses), and each level is native recursion, as is each list run: the stack itself is measured,
-// so that no text runs the thread off it, whatever the frames of this build weigh.
-[[gnu::always_inline]] inline void checkNativeStack(const tProcessState& ps)
-{
-    if (currentStackAddress() < ps.stackLimit) [[unlikely]]
-        stackExhausted();
-}
 
 [[noreturn]] void wrongSequence(const tElement* el)
 {
@@ -507,7 +493,8 @@ bool tRun::instruction()
 {
     switch (el->kind) {
     case etLpar: {
-        checkNativeStack(ps);
+        if (nativeStackFull(ps)) [[unlikely]]
+            return continueDeeper(ps, [this] { return instruction(); });
         ++el;
         if (instruction())
             return true;
@@ -674,7 +661,8 @@ void tRun::term()
         ++el;
         return;
     case etLpar:
-        checkNativeStack(ps);
+        if (nativeStackFull(ps)) [[unlikely]]
+            return continueDeeper(ps, [this] { term(); });
         ++el;
         expression(kComparisonLevel);
         if (el->kind != etRpar)
@@ -691,7 +679,8 @@ void tRun::term()
         [[fallthrough]];
     }
     case etUnOp: {
-        checkNativeStack(ps);
+        if (nativeStackFull(ps)) [[unlikely]]
+            return continueDeeper(ps, [this] { term(); });
         const tCall op = resolveOperator();
         ++el;
         rightOperand(op, kTermLevel);
@@ -701,7 +690,8 @@ void tRun::term()
     case etUnknownOp:
     case etObjectPrefixFun:
     case etUsualPrefix: {
-        checkNativeStack(ps);
+        if (nativeStackFull(ps)) [[unlikely]]
+            return continueDeeper(ps, [this] { term(); });
         const tCall call = resolve();
         const int32_t n = collectInputs(call);
         callValue(call, n);
@@ -737,7 +727,7 @@ void tRun::appendPiece(bool dropRun)
 
 namespace {
 
-// The common start of a list run: changed flag, yield point, depth limit.
+// The common start of a list run, after the native stack's check: changed flag, yield point, depth limit.
 void enterList(tProcessState& ps)
 {
     if (ps.marksChanged)
@@ -745,7 +735,6 @@ void enterList(tProcessState& ps)
     yieldPoint(ps);
     if (ps.callDepth > kMaxCallDepth)
         throw eLogoException(erStackOverflow);
-    checkNativeStack(ps);
 }
 
 int32_t indexOf(const tRun& run, const tElement* el)
@@ -757,6 +746,8 @@ int32_t indexOf(const tRun& run, const tElement* el)
 
 void RunList(tProcessState& ps, tCompiledArray* array)
 {
+    if (nativeStackFull(ps)) [[unlikely]]
+        return continueDeeper(ps, [&] { RunList(ps, array); });
     enterList(ps);
     tArrayRef keep(array); // the list may be redefined or freed while it runs
     tDepthGuard depth(ps, true);
@@ -780,6 +771,8 @@ void RunList(tProcessState& ps, tCompiledArray* array)
 
 void RunPieces(tProcessState& ps, tPieceSource& source)
 {
+    if (nativeStackFull(ps)) [[unlikely]]
+        return continueDeeper(ps, [&] { RunPieces(ps, source); });
     enterList(ps);
     tArrayRef keep(source.NextPiece());
     tDepthGuard depth(ps, true);

@@ -6,6 +6,7 @@
 #include "core/process/YieldPoint.h"
 #include "platform/Event.h"
 #include "platform/ProcessContexts.h"
+#include "platform/ProcessStack.h"
 #include "runtime/processes/GlobalLock.h"
 #include "tests/support/RuntimeWorld.h"
 
@@ -127,4 +128,83 @@ TEST(ProcessesAsContexts, AProcessRecursesAsDeepAsAThreadAndNoFurther)
     const tRunResult endless = w.run("to down :n\ndown :n + 1\nprint :n\nend\n\nlaunch [down 1]");
     EXPECT_EQ(endless.error, std::nullopt) << endless.message;
     ASSERT_EQ(w.reports().size(), 1u);
+}
+
+// A process starts on a small stack and goes on on a stack segment when a call would pass its end: the
+// call comes back to the small stack, by return or by exception, as often as the recursion crosses, and
+// meanwhile the process waits, yields and is stopped like any other.
+TEST(ProcessesAsContexts, DeepCallsCrossOntoASegmentAndBack)
+{
+    struct tCase {
+        const char* name;
+        const char* text;
+        const char* output;
+    };
+    const char* const procedures = "to nest :n\nif :n > 0 [nest :n - 1]\nend\n\n"
+                                   "to plunge :n\nif :n = 0 [throw \"bottom]\nplunge :n - 1\nprint :n\nend\n\n"
+                                   "to down :n\ndown :n + 1\nprint :n\nend\n\n"
+                                   "to sleepy :n\nif :n = 0 [wait 1 output :ticks]\noutput 0 + sleepy :n - 1\nend\n\n";
+    // Each process first grows its value stack as deep as the rest goes: a built-in's inputs do not follow
+    // the value stack when it moves, which is a fault of its own.
+    const tCase cases[] = {
+        {"crossing and coming back again and again", "launch [nest 4500 repeat 20 [nest 3000] print \"back]",
+         "back\n"},
+        {"a throw from the segment caught on the small stack",
+         "launch [nest 4500 repeat 3 [catch \"bottom [plunge 4000]] print \"caught]", "caught\n"},
+        {"the depth error raised on the segment caught on the small stack",
+         "launch [nest 4500 repeat 3 [catch \"error [down 1]] print first error]", "195\n"},
+        {"a wait on the segment while another process runs",
+         "make \"ticks 0 launch [forever [make \"ticks :ticks + 1]] "
+         "launch [nest 4500 print (sleepy 4000) > 0 stopall]",
+         "true\n"},
+        {"processes deep at once, each on a segment of its own",
+         "make \"ended 0 repeat 4 [launch [nest 4500 repeat 3 [nest 3000] make \"ended :ended + 1]] "
+         "waituntil [:ended = 4] print :ended",
+         "4\n"},
+    };
+    for (const tCase& c : cases) {
+        tRuntimeWorld w;
+        w.run(procedures);
+        const tRunResult r = w.run(c.text);
+        EXPECT_EQ(r.error, std::nullopt) << c.name << ": " << r.message;
+        EXPECT_EQ(r.output, c.output) << c.name;
+        EXPECT_TRUE(w.reports().empty()) << c.name;
+    }
+}
+
+// The segment itself: the running context's stack is the segment while a call lasts there, a context
+// goes one segment deep, and what the call throws comes back across the switch.
+TEST(ProcessesAsContexts, ASegmentIsTheContextsStackWhileItsCallLasts)
+{
+    installGlobalLock();
+    struct tSeen {
+        uintptr_t ownLowest = 0, segmentLowest = 0, afterLowest = 0;
+        size_t ownSize = 0, segmentSize = 0;
+        bool onSegment = false, nestedRan = true, caught = false;
+    } seen;
+    auto onSegment = [](void* data, uintptr_t) {
+        auto& seen = *static_cast<tSeen*>(data);
+        runningContextStack(seen.segmentLowest, seen.segmentSize);
+        const uintptr_t here = currentStackAddress();
+        seen.onSegment = here > seen.segmentLowest && here < seen.segmentLowest + seen.segmentSize;
+        seen.nestedRan = runOnStackSegment([](void*, uintptr_t) {}, nullptr);
+        throw std::runtime_error("deep");
+    };
+    const tContextEnd end = spawnContext([&] {
+        runningContextStack(seen.ownLowest, seen.ownSize);
+        try {
+            runOnStackSegment(onSegment, &seen);
+        } catch (const std::runtime_error& e) {
+            seen.caught = std::string(e.what()) == "deep";
+        }
+        size_t size = 0;
+        runningContextStack(seen.afterLowest, size);
+    });
+    ASSERT_TRUE(awaitContextEnd(end));
+    EXPECT_TRUE(seen.onSegment);
+    EXPECT_GT(seen.segmentSize, seen.ownSize);
+    EXPECT_FALSE(seen.nestedRan);
+    EXPECT_TRUE(seen.caught);
+    EXPECT_EQ(seen.afterLowest, seen.ownLowest);
+    EXPECT_FALSE(runOnStackSegment([](void*, uintptr_t) {}, nullptr)) << "a thread keeps its own stack";
 }
