@@ -416,40 +416,36 @@ void tRun::receiverEntryValue(tProcDesc* p, tPasProcRoot* entry, tlogoobject* co
 {
     tlogoobject* receiver = items[receiverAt];
     ps.lookupContext = receiver->methodTable;
-    tlogoobject* result = nullptr;
-    try {
+    builtinResult(p, n, [&] {
         tArgs args(ps, receiverAt == 0 ? items + 1 : items, n - 1);
         // The dispatcher on the last input takes its receiver off the stack and leaves its inputs unmarked.
         args.stackTemporaries = receiverAt == 0;
-        result = entry->proc(receiver, args);
-    } catch (eLogoException& e) {
-        SetPrimitiveIfEmpty(e, p->code);
-        throw;
-    } catch (const eOutputException&) {
-        didNotReport(p);
-    }
-    resultGiven(p, n, result);
+        return entry->proc(receiver, args);
+    });
 }
 
 void tRun::builtinValue(const tCall& call, int32_t n)
 {
     auto* p = static_cast<tMainPasProcDesc*>(call.desc);
     ps.lookupContext = call.context;
+    builtinResult(p, n, [&] {
+        tArgs args(ps, ps.stack.TopItems(n), n);
+        return p->proc(args);
+    });
+}
+
+template <class tFunctionCall>
+void tRun::builtinResult(const tProcDesc* p, int32_t n, tFunctionCall functionCall)
+{
     tlogoobject* result = nullptr;
     try {
-        tArgs args(ps, ps.stack.TopItems(n), n);
-        result = p->proc(args);
+        result = functionCall();
     } catch (eLogoException& e) {
         SetPrimitiveIfEmpty(e, p->code);
         throw;
     } catch (const eOutputException&) {
         didNotReport(p);
     }
-    resultGiven(p, n, result);
-}
-
-void tRun::resultGiven(const tProcDesc* p, int32_t n, tlogoobject* result)
-{
     ps.stack.ReplaceTop(n, result);
     if (!result || ps.tailPending()) [[unlikely]] {
         AbandonTailCall(ps);
