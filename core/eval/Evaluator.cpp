@@ -386,21 +386,46 @@ void tRun::procedureValue(const tCall& call, int32_t n)
 // again; the same errors and the same result on the stack.
 void tRun::callEntry(tProcDesc* p, tPasProcRoot* entry, tlogoobject* const* items, int32_t n)
 {
-    tlogoobject* receiver = items[0];
-    ps.lookupContext = receiver->methodTable;
     // Two integers, the common case of arithmetic and comparisons: no inputs to build, nothing to catch.
     if (n == 2 && entry->intPair)
-        if (auto* x = valueCast<tLogoInt>(receiver))
+        if (auto* x = valueCast<tLogoInt>(items[0]))
             if (auto* y = valueCast<tLogoInt>(items[1]))
                 if (tlogoobject* result = entry->intPair(x, y, true)) {
+                    ps.lookupContext = x->methodTable;
                     ps.stack.ReplaceTop(2, result);
                     return;
                 }
+    receiverEntryValue(p, entry, items, n, 0);
+}
+
+void tRun::receiverEntryValue(tProcDesc* p, tPasProcRoot* entry, tlogoobject* const* items, int32_t n, int32_t receiverAt)
+{
+    tlogoobject* receiver = items[receiverAt];
+    ps.lookupContext = receiver->methodTable;
+    builtinResult(p, n, [&] {
+        tArgs args(ps, receiverAt == 0 ? items + 1 : items, n - 1);
+        // The dispatcher on the last input takes its receiver off the stack and leaves its inputs unmarked.
+        args.stackTemporaries = receiverAt == 0;
+        return entry->proc(receiver, args);
+    });
+}
+
+void tRun::builtinValue(const tCall& call, int32_t n)
+{
+    auto* p = static_cast<tMainPasProcDesc*>(call.desc);
+    ps.lookupContext = call.context;
+    builtinResult(p, n, [&] {
+        tArgs args(ps, ps.stack.TopItems(n), n);
+        return p->proc(args);
+    });
+}
+
+template <class tFunctionCall>
+void tRun::builtinResult(const tProcDesc* p, int32_t n, tFunctionCall functionCall)
+{
     tlogoobject* result = nullptr;
     try {
-        tArgs args(ps, items + 1, n - 1);
-        args.stackTemporaries = true;
-        result = entry->proc(receiver, args);
+        result = functionCall();
     } catch (eLogoException& e) {
         SetPrimitiveIfEmpty(e, p->code);
         throw;

@@ -150,6 +150,19 @@ private:
         return p->mainProc ? opBuiltinCommand : opCommand;
     }
 
+    // What callValue would do with the call, as far as its descriptor and input count settle it.
+    static tTierOpKind valueKind(const tCall& call, int32_t n)
+    {
+        const tProcDesc* p = call.desc;
+        if (p->userProcedure)
+            return opProcedureValue;
+        if (p->kind != pkOrdinary)
+            return opValueCall;
+        if ((p->receiverFirst || p->receiverLast) && n >= 1)
+            return opReceiverValue;
+        return p->mainProc ? opBuiltinValue : opValueCall;
+    }
+
     bool call(const tCall& call, bool command)
     {
         const tProcDesc* p = call.desc;
@@ -173,9 +186,10 @@ private:
             }
         }
         m_frames.pop_back();
-        tTierOp op{command ? commandKind(call, *m_el) : p->userProcedure ? opProcedureValue : opValueCall};
+        tTierOp op{command ? commandKind(call, *m_el) : valueKind(call, n)};
         op.call = call;
         op.n = n;
+        op.receiverAt = p->receiverLast ? n - 1 : 0;
         op.after = indexOf(m_el);
         if (command) {
             if (op.kind == opChosenList)
@@ -185,6 +199,8 @@ private:
         }
         if (n == 2)
             integerForm(op);
+        if (op.intPair) // two integers are the common case: opValueCall's integer form first
+            op.kind = opValueCall;
         emitCall(op, 0);
         return true;
     }
@@ -347,6 +363,20 @@ ZEMBRIO_HOT_INLINE inline tlogoobject* integerResult(
     return result;
 }
 
+// The entry of the receiver's class for the operation's dispatcher, found once per class; nullptr when the
+// dispatcher takes another way for it (an object, no entry of that kind).
+ZEMBRIO_HOT_INLINE inline tPasProcRoot* receiverEntryOf(const tTierOp& op, tlogoobject* receiver)
+{
+    if (receiver->methodTable == op.receiverTable) [[likely]]
+        return op.receiverEntry;
+    tPasProcRoot* entry = plainReceiverEntry(receiver, op.call.desc->code);
+    if (entry) {
+        op.receiverTable = receiver->methodTable;
+        op.receiverEntry = entry;
+    }
+    return entry;
+}
+
 } // namespace
 
 bool tRun::runCompiled(const tTierInstruction& instruction)
@@ -403,6 +433,19 @@ bool tRun::runCompiled(const tTierInstruction& instruction)
                 break;
             case opProcedureValue:
                 procedureValue(op->call, op->n);
+                break;
+            case opReceiverValue: {
+                tlogoobject* const* items = stack.TopItems(op->n);
+                tlogoobject* receiver = items[op->receiverAt];
+                tPasProcRoot* entry = receiver ? receiverEntryOf(*op, receiver) : nullptr;
+                if (entry && !(op->n == 2 && entry->intPair)) [[likely]]
+                    receiverEntryValue(op->call.desc, entry, items, op->n, op->receiverAt);
+                else
+                    callValue(op->call, op->n);
+                break;
+            }
+            case opBuiltinValue:
+                builtinValue(op->call, op->n);
                 break;
             case opOutput:
                 el = begin + op->after;

@@ -21,6 +21,8 @@ enum tTierOpKind : uint8_t {
     opPairChoosing, // a comparison pair that is the condition of the opChosenConstant after it
     opValueCall, // a procedure or operator whose inputs are on the stack, giving a value
     opProcedureValue, // the same for a user procedure, entered straight
+    opReceiverValue, // the same for a type dispatcher on its first or last input: the receiver's entry called
+    opBuiltinValue, // the same for a built-in of the main object: its function called
     // The instruction's own call, the last operation:
     opOutput,
     opStop,
@@ -49,6 +51,11 @@ struct tTierOp {
     tLogoTab* intTable = nullptr; // the integers' table, when the call has an integer form for two of them
     tIntPairProc intPair = nullptr;
     tIntTestProc intTest = nullptr; // a comparison's bare answer for two integers
+    int32_t receiverAt = 0; // opReceiverValue: the receiver's place among the inputs
+    // opReceiverValue: the entry of the last plain receiver's class. It holds while the lookup version is
+    // the instruction's, which the guard makes sure of whenever the operation runs.
+    mutable tLogoTab* receiverTable = nullptr;
+    mutable tPasProcRoot* receiverEntry = nullptr;
 };
 
 // One instruction compiled under the stamp of what its sites found.

@@ -132,13 +132,11 @@ void tLogoLocaltab::SetValue(tNameCode code, tlogoobject* value, uint8_t flags)
     m_globals.SetValue(code, value, flags);
 }
 
-inline tLogoLocaltab::tSaved* tLogoLocaltab::takeSlots(int32_t n)
+inline tLogoLocaltab::tSaved* tLogoLocaltab::room(int32_t n)
 {
     if (m_used + n > static_cast<int32_t>(m_saved.size())) [[unlikely]]
         growSaved(n);
-    tSaved* slots = m_saved.data() + m_used;
-    m_used += n;
-    return slots;
+    return m_saved.data() + m_used;
 }
 
 void tLogoLocaltab::growSaved(int32_t n)
@@ -162,8 +160,9 @@ inline tLogoLocaltab::tSaved tLogoLocaltab::bound(tNameCode code, tlogoobject* v
 
 void tLogoLocaltab::bind(tNameCode code, tlogoobject* value)
 {
-    const tSaved saved = bound(code, value);
-    *takeSlots(1) = saved;
+    tSaved* slot = room(1);
+    *slot = bound(code, value);
+    ++m_used;
 }
 
 bool tLogoLocaltab::boundInCurrentFrame(tNameCode code) const
@@ -176,27 +175,36 @@ bool tLogoLocaltab::boundInCurrentFrame(tNameCode code) const
 
 void tLogoLocaltab::PushEmptyFrame()
 {
-    *takeSlots(1) = {0, nullptr, true, m_frameStart};
-    m_frameStart = m_used - 1;
+    *room(1) = {0, nullptr, true, m_frameStart};
+    m_frameStart = m_used++;
 }
 
 void tLogoLocaltab::PushFrame(tLogoStack& stack, const tNameCode* names, int32_t count)
 {
-    tSaved* slot = takeSlots(count + 1);
+    tSaved* slot = room(count + 1);
     *slot = {0, nullptr, true, m_frameStart};
-    m_frameStart = static_cast<int32_t>(slot - m_saved.data());
-    for (int32_t i = count - 1; i >= 0; --i)
-        *++slot = bound(names[i], stack.PopTransfer());
+    m_frameStart = m_used++;
+    try {
+        for (int32_t i = count - 1; i >= 0; --i) {
+            *++slot = bound(names[i], stack.Top()); // the stack's reference goes to the binding
+            stack.PopTransfer();
+            ++m_used;
+        }
+    } catch (...) {
+        PopFrame(); // a name that could not be bound: the frame goes with what it had bound
+        throw;
+    }
 }
 
 void tLogoLocaltab::RebindFrame(tLogoStack& stack, const tNameCode* names, int32_t count)
 {
     for (int32_t i = count - 1; i >= 0; --i) {
-        tlogoobject* value = stack.PopTransfer();
+        tlogoobject* value = stack.Top(); // the stack's reference goes to the binding
         if (boundInCurrentFrame(names[i]))
             localEntry(names[i])->adoptValue(value); // the saved outer value stays
         else
             bind(names[i], value);
+        stack.PopTransfer();
     }
 }
 
@@ -233,8 +241,8 @@ void tLogoLocaltab::MakeLocal(tNameCode code, tlogoobject* value)
 {
     if (!hasFrame())
         throw eLogoException::withCulpritCode(erWrongPlace, code);
-    addRef(value);
     bind(code, value);
+    addRef(value);
 }
 
 void tLogoLocaltab::MakeLocalOnce(tNameCode code, tlogoobject* value)

@@ -98,11 +98,14 @@ private:
     };
 
     tlogoobject* globalValueOf(tNameCode code); // erNoVal
-    void bind(tNameCode code, tlogoobject* value); // value: a counted reference handed over
-    // The saved binding that binding the name to value leaves (value: a counted reference handed over).
+    // value: a counted reference, handed over once bound; on a throw nothing is bound and the caller keeps it.
+    void bind(tNameCode code, tlogoobject* value);
+    // The saved binding that binding the name to value leaves (value as for bind; the entry is made before
+    // anything changes, so a throw leaves the table as it was).
     [[gnu::always_inline]] tSaved bound(tNameCode code, tlogoobject* value);
-    // Room for n more saved entries: the first of them, already counted as used.
-    [[gnu::always_inline]] tSaved* takeSlots(int32_t n);
+    // Room for n more saved entries: the first of them. An entry is counted as used once it is written, so
+    // that a throw midway leaves no counted entry unwritten.
+    [[gnu::always_inline]] tSaved* room(int32_t n);
     void growSaved(int32_t n);
     bool boundInCurrentFrame(tNameCode code) const;
     [[gnu::always_inline]] void restore(tSaved& saved);

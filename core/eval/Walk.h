@@ -161,6 +161,17 @@ private:
     // After a value call: a call that gave no value (or left a tail call pending) names the callee.
     ZEMBRIO_HOT_INLINE inline void valueGiven(const tProcDesc* p);
     ZEMBRIO_HOT_INLINE inline void callEntry(tProcDesc* p, tPasProcRoot* entry, tlogoobject* const* items, int32_t n);
+    // The function a plain receiver's class registered for the dispatcher p, called as p would call it on the
+    // top n items, the receiver at receiverAt (the first or the last) and the others its inputs: the same
+    // errors, and the result in place of the n items.
+    void receiverEntryValue(tProcDesc* p, tPasProcRoot* entry, tlogoobject* const* items, int32_t n, int32_t receiverAt);
+    // A built-in of the main object called for a value with its function, as its value entry would.
+    void builtinValue(const tCall& call, int32_t n);
+    // A built-in's function called on the top n items (functionCall gives its result): its errors named as
+    // the built-in's, its result in place of the items; a call that gave none (or left a tail call pending)
+    // names the built-in.
+    template <class tFunctionCall>
+    ZEMBRIO_HOT_INLINE inline void builtinResult(const tProcDesc* p, int32_t n, tFunctionCall functionCall);
     ZEMBRIO_HOT_INLINE inline bool callCommand(const tCall& call, int32_t n);
     ZEMBRIO_HOT_INLINE inline bool commandDone();
     ZEMBRIO_HOT_INLINE void pushVariable(tNameCode code) { ps.stack.Push(ps.locals->ValueOf(code)); }

@@ -81,6 +81,7 @@ public:
     int32_t userProcedure = 0; // 1: the evaluator may turn a call into a tail call
     bool valueTableProc = false; // a tPasProcRoot: type dispatchers call its function directly
     bool receiverFirst = false;  // a type dispatcher on its first input (tObjectProc1Desc)
+    bool receiverLast = false;   // a type dispatcher on its last input (tObjectProcEndDesc)
     bool mainProc = false;       // a tMainPasProcDesc: the evaluator may call its function directly
     // "if" and "ifelse" as commands (set by the runtime): a boolean first input chooses which of the inputs
     // after it runs as an instruction list, so that compiled code may run it without calling the built-in.

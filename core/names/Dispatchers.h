@@ -23,7 +23,11 @@ public:
 // The receiver is the last input.
 class tObjectProcEndDesc final : public tProcDesc {
 public:
-    using tProcDesc::tProcDesc;
+    tObjectProcEndDesc(tNameCode code, int32_t inputCount, bool variableInputs, uint8_t elementType = etFun)
+        : tProcDesc(code, inputCount, variableInputs, elementType)
+    {
+        receiverLast = true;
+    }
     void Call(tProcessState& ps, int32_t n) override;
 };
 

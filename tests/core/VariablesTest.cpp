@@ -67,6 +67,34 @@ TEST_F(VariablesTest, TailRebindKeepsTheOuterValue)
     EXPECT_EQ(valueOf(y), "<none>");
 }
 
+// A name the table cannot hold (an anonymous code) fails midway through binding a frame: the frame goes
+// with what it had bound, and the unbound input stays on the stack, owned there.
+TEST_F(VariablesTest, AFrameThatCannotBindLeavesTheTableAsItWas)
+{
+    globalVariables().SetValue(x, tValue(makeWord("global")).get());
+    const tNameCode names[] = {kFirstAnonymousCode, x}; // bound last to first: x, then the failing one
+    pushInt(1);
+    pushInt(2);
+    EXPECT_THROW(locals().PushFrame(w.ps.stack, names, 2), eLogoException);
+    EXPECT_FALSE(locals().hasFrame());
+    EXPECT_EQ(locals().totalEntries(), 0);
+    EXPECT_EQ(valueOf(x), "global");
+    EXPECT_EQ(w.ps.stack.count(), 1);
+
+    // The same in a tail call's rebinding: x is rebound, the other name's input stays on the stack.
+    const tNameCode own[] = {x};
+    locals().PushFrame(w.ps.stack, own, 1);
+    pushInt(3);
+    pushInt(4);
+    EXPECT_THROW(locals().RebindFrame(w.ps.stack, names, 2), eLogoException);
+    EXPECT_EQ(valueOf(x), "4");
+    EXPECT_EQ(locals().totalEntries(), 2);
+    EXPECT_EQ(w.ps.stack.count(), 1);
+    locals().PopFrame();
+    EXPECT_EQ(valueOf(x), "global");
+    w.ps.stack.Clear();
+}
+
 TEST_F(VariablesTest, LocalsNeedAFrame)
 {
     try {
