@@ -76,6 +76,10 @@ public:
     void Clear() { DropTo(0); }
     // The top n items, deepest first (unchecked: the caller knows n items are there).
     tlogoobject* const* TopItems(int32_t n) const { return m_top - n; }
+    // Where the stack keeps the address of its first item: it stays put when the items move as the
+    // stack grows, so that an item can be found by its position across a run that grows the stack.
+    tlogoobject* const* const* items() const { return &m_base; }
+    int32_t positionOf(tlogoobject* const* item) const { return static_cast<int32_t>(item - m_base); }
     // Replaces the top n items by result: how a built-in's inputs give way to its result.
     void ReplaceTop(int32_t n, tlogoobject* result)
     {
