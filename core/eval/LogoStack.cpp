@@ -19,6 +19,8 @@ tLogoStack::~tLogoStack()
 {
     Clear();
     delete[] m_base;
+    for (tlogoobject** array : m_left)
+        delete[] array;
 }
 
 void tLogoStack::grow()
@@ -26,8 +28,13 @@ void tLogoStack::grow()
     const size_t size = static_cast<size_t>(m_limit - m_base);
     const size_t used = static_cast<size_t>(m_top - m_base);
     auto* bigger = new tlogoobject*[size * 2];
+    try {
+        m_left.push_back(m_base);
+    } catch (...) {
+        delete[] bigger;
+        throw;
+    }
     std::memcpy(bigger, m_base, used * sizeof(tlogoobject*));
-    delete[] m_base;
     m_base = bigger;
     m_top = bigger + used;
     m_limit = bigger + size * 2;

@@ -5,6 +5,7 @@
 #include "core/values/LogoObject.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace zembrio {
 
@@ -74,12 +75,10 @@ public:
     }
     void DropN(int32_t n) { DropTo(count() - n); }
     void Clear() { DropTo(0); }
-    // The top n items, deepest first (unchecked: the caller knows n items are there).
+    // The top n items, deepest first (unchecked: the caller knows n items are there). The address stays
+    // good while they are on the stack, even when it grows meanwhile (a built-in's inputs, while a list it
+    // runs goes deep).
     tlogoobject* const* TopItems(int32_t n) const { return m_top - n; }
-    // Where the stack keeps the address of its first item: it stays put when the items move as the
-    // stack grows, so that an item can be found by its position across a run that grows the stack.
-    tlogoobject* const* const* items() const { return &m_base; }
-    int32_t positionOf(tlogoobject* const* item) const { return static_cast<int32_t>(item - m_base); }
     // Replaces the top n items by result: how a built-in's inputs give way to its result.
     void ReplaceTop(int32_t n, tlogoobject* result)
     {
@@ -97,6 +96,9 @@ private:
 
     // Each item holds one counted reference (nil allowed).
     tlogoobject** m_base = nullptr;
+    // The arrays the stack grew out of, kept until it goes: an address taken into one still reads the
+    // items it had below the top (all of them together are smaller than the array in use).
+    std::vector<tlogoobject**> m_left;
     tlogoobject** m_top = nullptr;
     tlogoobject** m_limit = nullptr;
 };

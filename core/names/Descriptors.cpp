@@ -53,12 +53,7 @@ void tProcDesc::DispatchedCall(tProcessState&, int32_t, tlogoobject*)
     unsupported(erInternExecute);
 }
 
-tArgs::tArgs(tProcessState& ps_, int32_t n) : tArgs(ps_, ps_.stack.TopItems(n), n) {}
-
-tArgs::tArgs(tProcessState& ps_, tlogoobject* const* base, int32_t n)
-    : ps(ps_), m_stackItems(ps_.stack.items()), m_first(ps_.stack.positionOf(base)), m_n(n)
-{
-}
+tArgs::tArgs(tProcessState& ps_, int32_t n) : ps(ps_), m_base(ps_.stack.TopItems(n)), m_n(n) {}
 
 tMainPasProcDesc::tMainPasProcDesc(tNameCode code_, int32_t inputCount_, bool variableInputs_, tMainProc proc_,
                                    uint8_t elementType_)

@@ -102,15 +102,14 @@ protected:
     [[noreturn]] void unsupported(errorConst number);
 };
 
-// The inputs of a built-in: input(0) is the first. They stay on the stack while the built-in runs, but
-// the stack may move meanwhile (a list the built-in runs may grow it): they are found by position.
+// The inputs of a built-in: input(0) is the first. They stay on the stack while the built-in runs.
 class tArgs {
 public:
     tArgs(tProcessState& ps, int32_t n);
     // The n items from base up, where the caller already has the stack's top in hand.
-    tArgs(tProcessState& ps, tlogoobject* const* base, int32_t n);
+    tArgs(tProcessState& ps_, tlogoobject* const* base, int32_t n) : ps(ps_), m_base(base), m_n(n) {}
     int32_t count() const { return m_n; }
-    tlogoobject* operator[](int32_t i) const { return (*m_stackItems)[m_first + i]; }
+    tlogoobject* operator[](int32_t i) const { return m_base[i]; }
     tProcessState& ps;
     // Set by the evaluator when the receiver and the inputs are items of the value stack that nothing in
     // the caller looks at again: an item only the stack counts is then a temporary nobody else can see,
@@ -118,8 +117,7 @@ public:
     bool stackTemporaries = false;
 
 private:
-    tlogoobject* const* const* m_stackItems; // where the stack keeps the address of its first item
-    int32_t m_first;
+    tlogoobject* const* m_base;
     int32_t m_n;
 };
 

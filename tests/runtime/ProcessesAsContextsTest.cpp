@@ -144,21 +144,21 @@ TEST(ProcessesAsContexts, DeepCallsCrossOntoASegmentAndBack)
                                    "to plunge :n\nif :n = 0 [throw \"bottom]\nplunge :n - 1\nprint :n\nend\n\n"
                                    "to down :n\ndown :n + 1\nprint :n\nend\n\n"
                                    "to sleepy :n\nif :n = 0 [wait 1 output :ticks]\noutput 0 + sleepy :n - 1\nend\n\n";
-    // Each process first grows its value stack as deep as the rest goes: a built-in's inputs do not follow
-    // the value stack when it moves, which is a fault of its own.
+    // The crossings happen inside built-ins ("repeat", "catch", "print") whose inputs wait on a value
+    // stack that the deep calls grow.
     const tCase cases[] = {
-        {"crossing and coming back again and again", "launch [nest 4500 repeat 20 [nest 3000] print \"back]",
+        {"crossing and coming back again and again", "launch [repeat 20 [nest 3000] print \"back]",
          "back\n"},
         {"a throw from the segment caught on the small stack",
-         "launch [nest 4500 repeat 3 [catch \"bottom [plunge 4000]] print \"caught]", "caught\n"},
+         "launch [repeat 3 [catch \"bottom [plunge 4000]] print \"caught]", "caught\n"},
         {"the depth error raised on the segment caught on the small stack",
-         "launch [nest 4500 repeat 3 [catch \"error [down 1]] print first error]", "195\n"},
+         "launch [repeat 3 [catch \"error [down 1]] print first error]", "195\n"},
         {"a wait on the segment while another process runs",
          "make \"ticks 0 launch [forever [make \"ticks :ticks + 1]] "
-         "launch [nest 4500 print (sleepy 4000) > 0 stopall]",
+         "launch [print (sleepy 4000) > 0 stopall]",
          "true\n"},
         {"processes deep at once, each on a segment of its own",
-         "make \"ended 0 repeat 4 [launch [nest 4500 repeat 3 [nest 3000] make \"ended :ended + 1]] "
+         "make \"ended 0 repeat 4 [launch [repeat 3 [nest 3000] make \"ended :ended + 1]] "
          "waituntil [:ended = 4] print :ended",
          "4\n"},
     };
