@@ -184,6 +184,12 @@ public:
             m_waits.erase(context.deadline);
     }
 
+    bool anyPassed()
+    {
+        std::lock_guard lock(m_mutex);
+        return !m_waits.empty() && m_waits.begin()->first <= tContextClock::now();
+    }
+
 private:
     void run()
     {
@@ -262,6 +268,7 @@ public:
         __tsan_switch_to_fiber(maker, 0);
 #endif
         std::call_once(m_threadStarted, [this] { startProcessThread([this] { run(); }); });
+        m_atWork.fetch_add(1, std::memory_order_relaxed);
         queueFromAnyThread(*context);
         return end;
     }
@@ -286,6 +293,8 @@ public:
         if (timed)
             deadlines.add(self, deadline);
         if (self.park.exchange(tContext::kParked, std::memory_order_acq_rel) != tContext::kWoken) {
+            // After the exchange: a hand-back that came first has counted the context again already.
+            m_atWork.fetch_sub(1, std::memory_order_relaxed);
             tContext& next = awaitReady();
             if (&next != &self)
                 switchTo(next, false);
@@ -297,11 +306,15 @@ public:
 
     void handBack(tContext& context)
     {
-        if (context.park.exchange(tContext::kWoken, std::memory_order_acq_rel) == tContext::kParked)
+        if (context.park.exchange(tContext::kWoken, std::memory_order_acq_rel) == tContext::kParked) {
+            m_atWork.fetch_add(1, std::memory_order_relaxed);
             queueFromAnyThread(context);
+        }
     }
 
     void setReadyCount(std::atomic<int32_t>* count) { m_readyCount = count; }
+
+    bool atWork() { return m_atWork.load(std::memory_order_relaxed) != 0 || deadlines.anyPassed(); }
 
     // See runOnStackSegment. The segment is a fiber that runs fn and switches back; the context may be
     // switched out meanwhile, its continuation then on the segment, which its record describes.
@@ -561,6 +574,7 @@ private:
     boost::context::fiber finish(tContext& self)
     {
         self.ended = true;
+        m_atWork.fetch_sub(1, std::memory_order_relaxed);
         tContext& next = awaitReady();
         passLock(false, next);
         enter(next);
@@ -577,6 +591,7 @@ private:
     tContext* m_first = nullptr; // the ready queue
     tContext* m_last = nullptr;
     std::atomic<int32_t>* m_readyCount = nullptr; // where the yield points look
+    std::atomic<int32_t> m_atWork{0};             // contexts not parked: running, ready, or between the two
     tContextLocal m_locals[std::size(tContextLocals{}.entries)];
     void* m_localAddresses[std::size(tContextLocals{}.entries)] = {};
     size_t m_localCount = 0;
@@ -649,6 +664,11 @@ void parkContext(tContext& self, tContextClock::time_point deadline)
 void handBackContext(tContext& context)
 {
     tScheduler::get().handBack(context);
+}
+
+bool contextsAtWork()
+{
+    return tScheduler::get().atWork();
 }
 
 } // namespace zembrio

@@ -62,6 +62,10 @@ using tContextClock = std::chrono::steady_clock;
 void parkContext(tContext& self, tContextClock::time_point deadline = tContextClock::time_point::max());
 // Any thread: ends the context's park, or the next one it begins.
 void handBackContext(tContext& context);
+// Whether a context runs, is ready to, or is between the two (about to park, or to take the lock), or
+// is parked with its deadline passed but not yet handed back. False once every context waits for
+// something still to come: on a loaded machine the lock alone may look free in those gaps for long.
+bool contextsAtWork();
 
 // A thread-local that belongs to the Logo process rather than the thread: saved and restored at every
 // switch, so each context sees its own (zero at its start). address gives the calling thread's variable.

@@ -13,6 +13,7 @@
 #include "graphics/surfaces/ObjectList.h"
 #include "platform/CodePage.h"
 #include "platform/GuiThread.h"
+#include "platform/ProcessContexts.h"
 #include "runtime/keys/KeyNames.h"
 #include "runtime/objects/MainWindowRef.h"
 #include "runtime/objects/MultiObject.h"
@@ -388,7 +389,7 @@ bool tEventPlayer::waitUntilIdle()
         if (!pause(kQuietLook))
             return false;
         const uint64_t now = watch.takes();
-        if (lock.busy() || now != takes) {
+        if (lock.busy() || now != takes || contextsAtWork()) {
             quietSince = std::chrono::steady_clock::now();
             takes = now;
         }

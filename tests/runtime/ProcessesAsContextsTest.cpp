@@ -8,6 +8,7 @@
 #include "platform/ProcessContexts.h"
 #include "platform/ProcessStack.h"
 #include "runtime/processes/GlobalLock.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/RuntimeWorld.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,40 @@ TEST(ProcessesAsContexts, ATimedWaitEndsWhileAnotherKeepsTheThreadBusy)
     ASSERT_TRUE(awaitContextEnd(waiter));
     ASSERT_TRUE(awaitContextEnd(busy));
     EXPECT_GE(took, timeout);
+}
+
+// Whether a project is quiet is asked of the contexts, not only of the lock: a context about to run, or
+// whose wait is over, counts until it parks again or ends.
+TEST(ProcessesAsContexts, AContextCountsAtWorkUntilItWaitsForWhatIsStillToCome)
+{
+    installGlobalLock();
+    tEvent go, never;
+    constexpr auto kWait = std::chrono::milliseconds(300);
+    std::atomic<bool> parkedForGood{false};
+    std::chrono::steady_clock::time_point waitEnds{};
+    const tContextEnd end = spawnContext([&] {
+        tProcessState ps;
+        const tProcessScope scope(ps);
+        globalLock().enter();
+        {
+            const tLockReleased released(ps);
+            go.wait(std::chrono::milliseconds(-1));
+            waitEnds = std::chrono::steady_clock::now() + kWait;
+            parkedForGood.store(true);
+            never.wait(kWait);
+        }
+        globalLock().leave();
+    });
+    ASSERT_TRUE(eventually([] { return !contextsAtWork(); })) << "parked without a deadline";
+    go.signal();
+    ASSERT_TRUE(eventually([&] { return parkedForGood.load() && !contextsAtWork(); })) << "parked until later";
+    // Held here, the lock keeps the context from running on once its wait is over.
+    globalLock().enter();
+    ASSERT_TRUE(eventually([] { return contextsAtWork(); })) << "its deadline passed";
+    EXPECT_GE(std::chrono::steady_clock::now(), waitEnds);
+    globalLock().leave();
+    ASSERT_TRUE(awaitContextEnd(end));
+    EXPECT_FALSE(contextsAtWork()) << "ended";
 }
 
 TEST(ProcessesAsContexts, AProcessRecursesAsDeepAsAThreadAndNoFurther)
