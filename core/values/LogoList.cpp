@@ -49,9 +49,39 @@ void tLogoList::operator delete(void* block)
 }
 
 namespace {
+
+// The cells a free has still to reach. A free mostly queues one or two at a time (the rest of a list,
+// a list item), so they wait in place, and only lists nested deep spill over to the heap.
+class tCellQueue {
+public:
+    void push(tLogoList* cell)
+    {
+        if (m_count < kInPlace)
+            m_inPlace[m_count++] = cell;
+        else
+            m_more.push_back(cell);
+    }
+    bool empty() const { return m_count == 0; }
+    tLogoList* pop()
+    {
+        if (m_more.empty())
+            return m_inPlace[--m_count];
+        tLogoList* cell = m_more.back();
+        m_more.pop_back();
+        return cell;
+    }
+
+private:
+    static constexpr int kInPlace = 32;
+    tLogoList* m_inPlace[kInPlace];
+    int m_count = 0; // of m_inPlace; full whenever m_more holds any
+    std::vector<tLogoList*> m_more;
+};
+
 // While a thread frees cells, the queue of cells still to free (a local of the outermost call, so
 // nothing static outlives it at exit).
-thread_local std::vector<tLogoList*>* tPendingCells = nullptr;
+thread_local tCellQueue* tPendingCells = nullptr;
+
 } // namespace
 
 void tLogoList::FreeValue()
@@ -64,14 +94,14 @@ void tLogoList::FreeValue()
 void tLogoList::freeIteratively(tLogoList* cell)
 {
     if (tPendingCells) {
-        tPendingCells->push_back(cell);
+        tPendingCells->push(cell);
         return;
     }
-    std::vector<tLogoList*> pending{cell};
+    tCellQueue pending;
+    pending.push(cell);
     tPendingCells = &pending;
     while (!pending.empty()) {
-        tLogoList* c = pending.back();
-        pending.pop_back();
+        tLogoList* c = pending.pop();
         tlogoobject* first = std::exchange(c->m_first, nullptr);
         tLogoList* rest = std::exchange(c->m_rest, nullptr);
         tCompiledArray* compiled = std::exchange(c->m_compiled, nullptr);

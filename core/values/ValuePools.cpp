@@ -14,6 +14,12 @@ thread_local bool tIsLogoProcess = false;
 [[maybe_unused]] const bool kIsLogoProcessPerContext =
     registerContextLocal([]() -> void* { return &tIsLogoProcess; }, sizeof tIsLogoProcess);
 
+// Objects and list cells beyond a pool's are kept for reuse too, up to a bound, rather than freed: a
+// program that holds a long list while it makes others would otherwise pay the allocator for each one.
+// They belong to no pool, so the figures a program reads stay the pools', and they come back as a new
+// object would.
+constexpr size_t kSpareItems = 1 << 16;
+
 // A stack of recycled objects. Guarded by the global interpreter lock: only Logo process threads use it.
 // Every arithmetic step takes one object and gives one back, so both are a few instructions.
 template <class T>
@@ -21,16 +27,25 @@ struct tPool {
     T* items[kValuePoolSize];
     int count = 0;
     int made = 0; // objects that belong to the pool, in it or out
+    std::vector<T*> spare;
     ~tPool()
     {
         for (int i = 0; i < count; ++i)
             delete items[i];
+        for (T* p : spare)
+            delete p;
     }
     T* take()
     {
-        if (count == 0 || !tIsLogoProcess)
+        if (!tIsLogoProcess)
             return nullptr;
-        return items[--count];
+        if (count != 0)
+            return items[--count];
+        if (spare.empty())
+            return nullptr;
+        T* p = spare.back();
+        spare.pop_back();
+        return p;
     }
     // Any object of the pool's class may join it, so objects taken out by keepTemporary come back.
     bool give(T* p)
@@ -38,9 +53,15 @@ struct tPool {
         if (!tIsLogoProcess)
             return false;
         if (count >= kValuePoolSize) {
-            if (p->pooled)
-                --made; // the caller frees it: one object fewer belongs to the pool
-            return false;
+            if (p->pooled) {
+                p->pooled = 0;
+                --made; // one object fewer belongs to the pool
+            }
+            if (spare.size() >= kSpareItems)
+                return false; // the caller frees it
+            p->refCount = 0;
+            spare.push_back(p);
+            return true;
         }
         if (!p->pooled) {
             p->pooled = 1;
@@ -76,10 +97,12 @@ tPool<tLogoBool> gBoolPool;
 
 struct tCellPool {
     std::vector<void*> blocks;
+    std::vector<void*> spare; // taken and given back as allocated and freed, which the figures count
     ~tCellPool()
     {
-        for (void* b : blocks)
-            ::operator delete(b);
+        for (const std::vector<void*>* held : {&blocks, &spare})
+            for (void* b : *held)
+                ::operator delete(b);
     }
 };
 tCellPool gCellPool;
@@ -292,22 +315,29 @@ tPoolTraffic poolTraffic()
 
 void* takeListCellBlock()
 {
-    if (!tIsLogoProcess || gCellPool.blocks.empty()) {
-        gHeapCells.fetch_add(1, std::memory_order_relaxed); // the caller allocates
-        return nullptr;
+    if (tIsLogoProcess && !gCellPool.blocks.empty()) {
+        void* b = gCellPool.blocks.back();
+        gCellPool.blocks.pop_back();
+        return b;
     }
-    void* b = gCellPool.blocks.back();
-    gCellPool.blocks.pop_back();
+    gHeapCells.fetch_add(1, std::memory_order_relaxed);
+    if (!tIsLogoProcess || gCellPool.spare.empty())
+        return nullptr; // the caller allocates
+    void* b = gCellPool.spare.back();
+    gCellPool.spare.pop_back();
     return b;
 }
 
 bool returnListCellBlock(void* block)
 {
-    if (!tIsLogoProcess || static_cast<int>(gCellPool.blocks.size()) >= kListCellPoolSize) {
-        gFreedCells.fetch_add(1, std::memory_order_relaxed); // the caller frees
-        return false;
+    if (tIsLogoProcess && static_cast<int>(gCellPool.blocks.size()) < kListCellPoolSize) {
+        gCellPool.blocks.push_back(block);
+        return true;
     }
-    gCellPool.blocks.push_back(block);
+    gFreedCells.fetch_add(1, std::memory_order_relaxed);
+    if (!tIsLogoProcess || gCellPool.spare.size() >= kSpareItems)
+        return false; // the caller frees
+    gCellPool.spare.push_back(block);
     return true;
 }
 

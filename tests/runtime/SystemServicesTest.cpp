@@ -159,6 +159,20 @@ TEST_F(SystemServicesTest, MemoryReportCountsPoolsAndHeapCells)
     EXPECT_EQ(m["used listboxes=  "], kListCellPoolSize);
     EXPECT_GE(m["allocated listboxes=  "] - n["allocated listboxes=  "], 12000 - kListCellPoolSize);
     EXPECT_GE(m["total listboxes=  "], 12000);
+
+    // Freed and made again: cells kept for reuse beyond the pool still count as freed and allocated.
+    std::map<std::string, int64_t> freed, again;
+    for (const auto& [command, figures] : {std::pair{"make \"l [] .mem", &freed},
+                                           std::pair{"repeat 12000 [make \"l fput 1 :l] .mem", &again}}) {
+        const tRunResult result = w.run(command);
+        ASSERT_FALSE(result.error) << result.message;
+        for (const auto& [label, value] : reportLines(result.output))
+            (*figures)[label] = value;
+    }
+    EXPECT_GE(freed["deallocated listboxes=  "] - m["deallocated listboxes=  "], 12000 - kListCellPoolSize);
+    EXPECT_LT(freed["total listboxes=  "], m["total listboxes=  "] - 11000);
+    EXPECT_GE(again["allocated listboxes=  "] - m["allocated listboxes=  "], 12000 - kListCellPoolSize);
+    EXPECT_NEAR(again["total listboxes=  "] - freed["total listboxes=  "], 12000, 50); // and the instructions'
 }
 
 TEST(DateFormatTest, FieldsAndLiterals)
