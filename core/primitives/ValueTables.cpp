@@ -4,10 +4,18 @@
 
 namespace zembrio {
 
+namespace {
+
+// At namespace scope rather than made on first use: every value made takes one of these addresses, and a
+// function's guard would cost each of them a call. A value made before the tables are constructed only
+// keeps the address; the tables are filled and searched from main on.
+tValueTables gValueTables;
+
+} // namespace
+
 tValueTables& valueTables()
 {
-    static tValueTables tables;
-    return tables;
+    return gValueTables;
 }
 
 void clearValueTables()
@@ -45,27 +53,27 @@ tPasProcRoot* registerValueOperator(tLogoTab& table, std::string_view symbol, in
 
 void tLogoString::InitMethodTable()
 {
-    methodTable = &valueTables().string;
+    methodTable = &gValueTables.string;
 }
 
 void tLogoInt::InitMethodTable()
 {
-    methodTable = &valueTables().integer;
+    methodTable = &gValueTables.integer;
 }
 
 void tLogoReal::InitMethodTable()
 {
-    methodTable = &valueTables().real;
+    methodTable = &gValueTables.real;
 }
 
 void tLogoBool::InitMethodTable()
 {
-    methodTable = &valueTables().boolean;
+    methodTable = &gValueTables.boolean;
 }
 
 void tLogoList::InitMethodTable()
 {
-    methodTable = &valueTables().list;
+    methodTable = &gValueTables.list;
 }
 
 } // namespace zembrio

@@ -124,7 +124,7 @@ TEST(ProcessesAsContexts, AContextCountsAtWorkUntilItWaitsForWhatIsStillToCome)
 {
     installGlobalLock();
     tEvent go, never;
-    constexpr auto kWait = std::chrono::milliseconds(300);
+    constexpr auto kWait = std::chrono::seconds(1); // long enough to see it parked on a loaded machine
     std::atomic<bool> parkedForGood{false};
     std::chrono::steady_clock::time_point waitEnds{};
     const tContextEnd end = spawnContext([&] {
@@ -140,14 +140,19 @@ TEST(ProcessesAsContexts, AContextCountsAtWorkUntilItWaitsForWhatIsStillToCome)
         }
         globalLock().leave();
     });
-    ASSERT_TRUE(eventually([] { return !contextsAtWork(); })) << "parked without a deadline";
-    go.signal();
-    ASSERT_TRUE(eventually([&] { return parkedForGood.load() && !contextsAtWork(); })) << "parked until later";
-    // Held here, the lock keeps the context from running on once its wait is over.
+    EXPECT_TRUE(eventually([] { return !contextsAtWork(); })) << "parked without a deadline";
+    // Held here, the lock keeps the context from running on once its wait is over; nothing leaves the
+    // test while it is held.
     globalLock().enter();
-    ASSERT_TRUE(eventually([] { return contextsAtWork(); })) << "its deadline passed";
-    EXPECT_GE(std::chrono::steady_clock::now(), waitEnds);
+    go.signal();
+    const bool parkedUntilLater = eventually([&] { return parkedForGood.load() && !contextsAtWork(); });
+    const bool deadlinePassed = parkedUntilLater && eventually([] { return contextsAtWork(); });
+    const auto seenAt = std::chrono::steady_clock::now();
     globalLock().leave();
+    EXPECT_TRUE(parkedUntilLater);
+    EXPECT_TRUE(deadlinePassed);
+    if (parkedUntilLater)
+        EXPECT_GE(seenAt, waitEnds);
     ASSERT_TRUE(awaitContextEnd(end));
     EXPECT_FALSE(contextsAtWork()) << "ended";
 }
