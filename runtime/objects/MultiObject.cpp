@@ -612,13 +612,28 @@ tNameCode tcontainerobject::prefixCode(std::string_view prefix)
 
 bool tcontainerobject::acceptsName(const std::string& name) const
 {
-    if (!validObjectName(name))
-        return false;
+    // Instances come by the thousand under one prefix: the answer for the last name holds while the names
+    // and this object's procedure chain stay as they were.
+    struct tLastAnswer {
+        const tcontainerobject* container = nullptr;
+        uint64_t creationNumber = 0; // an address may be used again
+        uint32_t generation = 0;
+        tLookupChains::tProceduresState procedures;
+        std::string name;
+        bool accepts = false;
+    };
+    static thread_local tLastAnswer last;
+    const tLookupChains::tProceduresState procedures = chains().proceduresState(true);
+    if (last.container == this && last.creationNumber == creationNumber() && last.generation == NameGeneration()
+        && last.procedures == procedures && last.name == name)
+        return last.accepts;
     // An object named like a primitive would hide it behind the object's default action.
     const tNameCode code = FindCode(name); // a name never interned names no primitive
     tTabDesc* d = code ? lookupInChain(code) : nullptr;
     tProcDesc* p = d ? d->AsProc() : nullptr;
-    return !p || p->userProcedure;
+    const bool accepts = validObjectName(name) && (!p || p->userProcedure);
+    last = {this, creationNumber(), NameGeneration(), procedures, name, accepts};
+    return last.accepts;
 }
 
 } // namespace zembrio
