@@ -583,19 +583,20 @@ void tcontainerobject::unregisterChild(tmultiobject* object)
         m_objects.Remove(code); // may free the object
 }
 
-std::string tcontainerobject::freeName(const std::string& prefix, uint64_t from)
+tObjectName tcontainerobject::freeName(const std::string& prefix, uint64_t from)
 {
     uint64_t& hint = m_freeFrom.try_emplace(prefixCode(prefix), 1).first->second;
     const bool fromHint = from <= hint;
     for (uint64_t n = std::max(from, hint);; ++n) {
         std::string name = prefix + std::to_string(n);
-        const tNameCode code = FindCode(name); // a name never interned names no object
-        if (!code || !m_objects.ObjectAt(code)) {
+        // Names of objects are interned: only the free one is new, and the object made takes it.
+        const tNameCode code = Intern(name);
+        if (!m_objects.ObjectAt(code)) {
             if (fromHint) {
                 hint = n; // every number below is taken
                 m_offered = {name, n, &hint};
             }
-            return name;
+            return {std::move(name), code};
         }
     }
 }
