@@ -102,18 +102,18 @@ tcontainerobject* choosePlace(tProcessState& ps, tcontainerobject* container, tm
     return (above ? above : static_cast<tcontainingcontrol*>(container))->AcceptChild(cls);
 }
 
-std::string chooseName(tcontainerobject* container, tmultiobject* cls, tlogoobject* list)
+tObjectName chooseName(tcontainerobject* container, tmultiobject* cls, tlogoobject* list)
 {
     if (tlogoobject* given = listProperty(list, kRowName)) {
         std::string name = textOf(given);
         if (!container->acceptsName(name))
             throw eLogoException(erInvalidObjName, given);
-        return name;
+        return {std::move(name)};
     }
     if (tlogoobject* given = listProperty(list, kRowDotName)) {
         std::string name = textOf(given);
-        if (!container->child(Intern(name)) && container->acceptsName(name))
-            return name;
+        if (const tNameCode code = Intern(name); !container->child(code) && container->acceptsName(name))
+            return {std::move(name), code};
         size_t digits = name.size();
         while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9')
             --digits;
@@ -124,13 +124,13 @@ std::string chooseName(tcontainerobject* container, tmultiobject* cls, tlogoobje
         std::string stem = name.substr(0, digits);
         if (stem.empty() || !container->acceptsName(stem + "1"))
             throw eLogoException(erInvalidObjName, given);
-        return freeObjectName(container, stem, number + 1);
+        return container->freeName(stem, number + 1);
     }
     tLogoVarDesc* prefix = cls->lookupVariable(fixedCodes().namePrefix);
     std::string stem = prefix && prefix->Value() ? textOf(prefix->Value()) : std::string();
     if (stem.empty() || !container->acceptsName(stem + "1"))
         stem = primaryName("prefix", "main");
-    return freeObjectName(container, stem, 1);
+    return container->freeName(stem, 1);
 }
 
 void copyPropertyEntries(tmultiobject* object)
@@ -190,11 +190,6 @@ void setPropertyEntryCopier(tPropertyEntryCopier copier)
     gPropertyCopier = copier;
 }
 
-std::string freeObjectName(tcontainerobject* container, const std::string& prefix, uint64_t from)
-{
-    return container->freeName(prefix, from);
-}
-
 tmultiobject* newInstance(tProcessState& ps, tcontainerobject* container, tlogoobject* classReference,
                           tlogoobject* creationList, tCreationKind kind)
 {
@@ -218,12 +213,12 @@ tmultiobject* newInstanceOfClass(tProcessState& ps, tcontainerobject* container,
 
     // Place and name.
     tcontainerobject* place = choosePlace(ps, container, cls, list.get());
-    const std::string name = chooseName(container, cls, list.get());
+    tObjectName name = chooseName(container, cls, list.get());
 
     // The object, with the class as its only parent, in its place.
     tHalfMade made{tRef<tmultiobject>(makeFrom(cls))};
     tmultiobject* object = made.object.get();
-    object->setName(name);
+    object->setName(std::move(name));
     object->setInstance(true);
     ps.lastObject = object;
     if (object->needsPlace && !place)

@@ -4,8 +4,6 @@
 
 #include "core/values/LogoObject.h"
 
-#include <string>
-
 namespace zembrio {
 
 class tmultiobject;
@@ -32,9 +30,6 @@ tmultiobject* newClass(tProcessState& ps, tcontainerobject* container, tlogoobje
 // Installed by the property machinery; without one nothing is copied.
 using tPropertyEntryCopier = void (*)(tmultiobject* propertyClass, tmultiobject* object);
 void setPropertyEntryCopier(tPropertyEntryCopier copier);
-
-// The first free name prefix + n (n from `from` on) in the container.
-std::string freeObjectName(tcontainerobject* container, const std::string& prefix, uint64_t from);
 
 } // namespace zembrio
 

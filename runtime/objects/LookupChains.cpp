@@ -1,5 +1,7 @@
 #include "runtime/objects/LookupChains.h"
 
+#include "core/names/MethodTable.h"
+
 #include <algorithm>
 #include <cassert>
 
@@ -21,6 +23,7 @@ struct tLookupChains::tInherited {
     }
 
     uint32_t refCount = 0;
+    uint64_t number = 0; // never used again, unlike the address
     std::vector<tMadeFrom> madeFrom;
     std::vector<tLogoTab*> tables; // the four chains one after another
     uint32_t ends[kKinds] = {};    // where each chain ends in tables
@@ -40,6 +43,7 @@ struct tLookupChains::tInherited {
 namespace {
 
 uint64_t gBuilds = 0;
+uint64_t gBlocksMade = 0;
 
 // Keeps only the last occurrence of each item from `from` on, in order. Chains are short: a scan is
 // cheapest.
@@ -96,6 +100,22 @@ tLookupChains::tAncestors tLookupChains::ancestors() const
     return tAncestors(m_self, m_inherited->ancestors);
 }
 
+tLookupChains::tProceduresState tLookupChains::proceduresState(bool withOwn) const
+{
+    tProceduresState state;
+    if (withOwn && m_own[kProcedures]) {
+        state.own = m_own[kProcedures];
+        state.changes = state.own->changes();
+    }
+    if (m_inherited) {
+        state.block = m_inherited->number;
+        for (tLogoTab* t : part(kProcedures))
+            if (t != m_own[kProcedures])
+                state.changes += t->changes();
+    }
+    return state;
+}
+
 tLookupChains::tInherited* tLookupChains::inheritedFrom(std::span<const tSource> sources)
 {
     if (sources.empty())
@@ -105,6 +125,7 @@ tLookupChains::tInherited* tLookupChains::inheritedFrom(std::span<const tSource>
     if (leader.m_forFollowers && leader.m_forFollowers->madeFromSources(sources))
         return leader.m_forFollowers;
     auto* made = new tInherited;
+    made->number = ++gBlocksMade;
     for (const tSource& s : sources)
         made->madeFrom.push_back(tInherited::of(s));
     // The own tables of a source come first in what it gives, then what it inherits.

@@ -81,6 +81,17 @@ public:
     // The object first, then in chain order.
     tAncestors ancestors() const;
 
+    // What the procedure chain holds, for remembering what a search of it found: equal states mean the same
+    // tables, none of them changed since (their counts of changes only grow, so an equal sum means equal
+    // counts). The own table is left out when asked: objects made alike differ only in it.
+    struct tProceduresState {
+        const tLogoTab* own = nullptr;
+        uint64_t block = 0;
+        uint64_t changes = 0;
+        bool operator==(const tProceduresState&) const = default;
+    };
+    tProceduresState proceduresState(bool withOwn) const;
+
     // The object's own tables first (one per kind; nullptr for a table not made yet), then those of the
     // sources; an item met twice is kept where it comes last, so that shared ancestors come after everything
     // that inherits from them.

@@ -583,19 +583,20 @@ void tcontainerobject::unregisterChild(tmultiobject* object)
         m_objects.Remove(code); // may free the object
 }
 
-std::string tcontainerobject::freeName(const std::string& prefix, uint64_t from)
+tObjectName tcontainerobject::freeName(const std::string& prefix, uint64_t from)
 {
     uint64_t& hint = m_freeFrom.try_emplace(prefixCode(prefix), 1).first->second;
     const bool fromHint = from <= hint;
     for (uint64_t n = std::max(from, hint);; ++n) {
         std::string name = prefix + std::to_string(n);
-        const tNameCode code = FindCode(name); // a name never interned names no object
-        if (!code || !m_objects.ObjectAt(code)) {
+        // Names of objects are interned: only the free one is new, and the object made takes it.
+        const tNameCode code = Intern(name);
+        if (!m_objects.ObjectAt(code)) {
             if (fromHint) {
                 hint = n; // every number below is taken
                 m_offered = {name, n, &hint};
             }
-            return name;
+            return {std::move(name), code};
         }
     }
 }
@@ -612,13 +613,28 @@ tNameCode tcontainerobject::prefixCode(std::string_view prefix)
 
 bool tcontainerobject::acceptsName(const std::string& name) const
 {
-    if (!validObjectName(name))
-        return false;
+    // Instances come by the thousand under one prefix: the answer for the last name holds while the names
+    // and this object's procedure chain stay as they were.
+    struct tLastAnswer {
+        const tcontainerobject* container = nullptr;
+        uint64_t creationNumber = 0; // an address may be used again
+        uint32_t generation = 0;
+        tLookupChains::tProceduresState procedures;
+        std::string name;
+        bool accepts = false;
+    };
+    static thread_local tLastAnswer last;
+    const tLookupChains::tProceduresState procedures = chains().proceduresState(true);
+    if (last.container == this && last.creationNumber == creationNumber() && last.generation == NameGeneration()
+        && last.procedures == procedures && last.name == name)
+        return last.accepts;
     // An object named like a primitive would hide it behind the object's default action.
     const tNameCode code = FindCode(name); // a name never interned names no primitive
     tTabDesc* d = code ? lookupInChain(code) : nullptr;
     tProcDesc* p = d ? d->AsProc() : nullptr;
-    return !p || p->userProcedure;
+    const bool accepts = validObjectName(name) && (!p || p->userProcedure);
+    last = {this, creationNumber(), NameGeneration(), procedures, name, accepts};
+    return last.accepts;
 }
 
 } // namespace zembrio

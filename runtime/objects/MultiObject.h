@@ -73,6 +73,12 @@ public:
     tmultiobject* ObjectAt(tNameCode code) const;
 };
 
+// An object's name, with its code when it is interned already.
+struct tObjectName {
+    std::string text;
+    tNameCode code = 0;
+};
+
 // Makes an empty object of one C++ class: what instances and classes made from an object are built of.
 using tObjectMaker = tmultiobject* (*)();
 
@@ -90,6 +96,12 @@ public:
     {
         m_name = std::move(name);
         m_nameCode = 0;
+    }
+    void setName(tObjectName name)
+    {
+        m_name = std::move(name.text);
+        m_nameCode = name.code;
+        m_nameGeneration = NameGeneration();
     }
     // The name's code, interned once per name and language: registering and erasing need it.
     tNameCode nameCode() const;
@@ -300,8 +312,9 @@ public:
     virtual bool acceptsName(const std::string& name) const;
     // The contained objects, in the order they were registered.
     std::vector<tmultiobject*> children() const { return m_children.items(); }
-    // The smallest number from `from` on that, after the prefix, names no object here.
-    std::string freeName(const std::string& prefix, uint64_t from);
+    // The smallest number from `from` on that, after the prefix, names no object here; interned, for the
+    // object that takes it.
+    tObjectName freeName(const std::string& prefix, uint64_t from);
 
 private:
     // The prefix's code: the objects of one class are made and erased one after another, under one prefix.

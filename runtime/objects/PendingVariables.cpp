@@ -5,7 +5,9 @@
 #include "runtime/objects/MultiObject.h"
 #include "runtime/objects/ObjectVariables.h"
 
+#include <algorithm>
 #include <mutex>
+#include <optional>
 
 namespace zembrio {
 
@@ -19,9 +21,13 @@ struct tClassSlots {
     uint32_t generation = 0;
     std::shared_ptr<const std::vector<tNameCode>> names;
     std::vector<tLogoVarDesc*> sources;
+    // Whether the class line's getters and setters serve every name, for an instance with no procedures
+    // of its own and the inherited chain `servesFor`: instances made alike share that chain.
+    std::optional<tLookupChains::tProceduresState> servesFor;
+    bool serves = false;
 };
 
-const tClassSlots& classSlots(tmultiobject* cls)
+tClassSlots& classSlots(tmultiobject* cls)
 {
     // Instances come by the thousand from one class at a time.
     static thread_local tClassSlots cached;
@@ -41,7 +47,27 @@ const tClassSlots& classSlots(tmultiobject* cls)
     cached.creationNumber = cls->creationNumber();
     cached.changes = table.changes();
     cached.generation = NameGeneration();
+    cached.servesFor.reset();
     return cached;
+}
+
+bool needsNoAccessorsOfItsOwn(tmultiobject& object, const std::vector<tNameCode>& names)
+{
+    return std::ranges::none_of(names, [&](tNameCode code) { return needsOwnAccessors(&object, code); });
+}
+
+// The accessor check, remembered while the inherited chain stays as it is: an instance's own procedures
+// come first in its lookups, so one that has some is checked alone.
+bool classLineServes(tmultiobject& object, tClassSlots& slots)
+{
+    if (const tLogoTab* methods = object.ownMethodsIfAny(); methods && !methods->empty())
+        return needsNoAccessorsOfItsOwn(object, *slots.names);
+    const tLookupChains::tProceduresState inherited = object.chains().proceduresState(false);
+    if (slots.servesFor != inherited) {
+        slots.serves = needsNoAccessorsOfItsOwn(object, *slots.names);
+        slots.servesFor = inherited;
+    }
+    return slots.serves;
 }
 
 } // namespace
@@ -56,13 +82,15 @@ void tPendingVariables::holdKeyMenu()
 
 bool tPendingVariables::holdClassVariables(tmultiobject& object, const tLogoVarTab& own, tmultiobject* cls)
 {
-    const tClassSlots& slots = classSlots(cls);
+    tClassSlots& slots = classSlots(cls);
     const std::vector<tNameCode>& names = *slots.names;
     if (names.empty())
         return true;
     for (tNameCode code : names)
-        if (own.Lookup(code) || needsOwnAccessors(&object, code))
+        if (own.Lookup(code))
             return false;
+    if (!classLineServes(object, slots))
+        return false;
     auto values = std::make_unique<tValue[]>(names.size());
     for (size_t i = 0; i < names.size(); ++i)
         values[i] = tValue(slots.sources[i]->Value());
