@@ -337,7 +337,7 @@ private:
 
 ZEMBRIO_HOT_INLINE inline tlogoobject* valueOf(tProcessState& ps, const tTierOperand& operand)
 {
-    return operand.kind == etVariable ? ps.locals->ValueOf(operand.code) : operand.value;
+    return operand.kind == etVariable ? ps.locals->ValueAt(operand.site, operand.code) : operand.value;
 }
 
 // The operands when they are two integers of the class the operation's integer forms belong to.
@@ -387,7 +387,7 @@ bool tRun::runCompiled(const tTierInstruction& instruction)
         for (;; ++op) {
             switch (op->kind) {
             case opPushVariable:
-                stack.Push(ps.locals->ValueOf(op->left.code));
+                stack.Push(ps.locals->ValueAt(op->left.site, op->left.code));
                 continue;
             case opPushConstant:
                 stack.Push(op->left.value);

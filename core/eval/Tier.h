@@ -37,6 +37,7 @@ struct tTierOperand {
     uint8_t kind; // etVariable or etConst
     tNameCode code; // variable
     tlogoobject* value; // constant (the array holds it)
+    mutable tVariableSite site{}; // variable: the entries its name found last
 };
 
 struct tTierOp {

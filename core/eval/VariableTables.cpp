@@ -4,6 +4,7 @@
 #include "core/eval/LogoStack.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace zembrio {
 
@@ -114,6 +115,17 @@ tlogoobject* tLogoLocaltab::globalValueOf(tNameCode code)
         if (tlogoobject* value = g->Value())
             return value;
     return m_globals.GetValue(code); // erNoVal, or a global that is not a plain variable
+}
+
+tlogoobject* tLogoLocaltab::valueFillingSite(tVariableSite& site, tNameCode code)
+{
+    site.version = lookupVersion();
+    site.table = this;
+    site.local = anyEntry(code);
+    // Only a plain variable holds its value where the site reads it; any other kind answers through Value().
+    tTabDesc* g = m_globals.Lookup(code);
+    site.global = g && typeid(*g) == typeid(tlogoglobalvardesc) ? g->AsVar() : nullptr;
+    return ValueOf(code);
 }
 
 tlogoobject* tLogoLocaltab::PeekValue(tNameCode code)

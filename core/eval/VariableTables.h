@@ -46,6 +46,18 @@ protected:
 // The global variables of the program (held by the main object).
 tLogoGlobalVarTab& globalVariables();
 
+class tLogoLocaltab;
+
+// What a variable's site in compiled code found for its name under one lookup version in one local table.
+// No table gains or loses an entry while the version stays (a table's end clears it, which raises the
+// version too), so the entries stay put; whether they are bound and what they hold is read at every use.
+struct tVariableSite {
+    uint64_t version = 0; // 0: not yet filled (versions start at 1)
+    const tLogoLocaltab* table = nullptr;
+    tLogoVarDesc* local = nullptr;  // the local table's entry, bound or kept from an ended binding; or none
+    tLogoVarDesc* global = nullptr; // the plain global variable; nullptr: none, or an entry of another kind
+};
+
 class tLogoLocaltab final : public tLogoVarTab {
 public:
     tLogoLocaltab() = default;
@@ -64,6 +76,16 @@ public:
             return GetValue(code); // erNoVal
         }
         return globalValueOf(code);
+    }
+    // The same, through the entries a compiled site found before: no lookup while they hold.
+    ZEMBRIO_HOT_INLINE tlogoobject* ValueAt(tVariableSite& site, tNameCode code)
+    {
+        if (site.version == lookupVersion() && site.table == this) [[likely]] {
+            tLogoVarDesc* v = site.local && !site.local->unbound ? site.local : site.global;
+            if (v && v->value())
+                return v->value();
+        }
+        return valueFillingSite(site, code);
     }
     tlogoobject* PeekValue(tNameCode code) override;
     // Assignment to a name with no local binding sets (or creates) the global variable.
@@ -98,6 +120,7 @@ private:
     };
 
     tlogoobject* globalValueOf(tNameCode code); // erNoVal
+    tlogoobject* valueFillingSite(tVariableSite& site, tNameCode code); // as ValueOf
     // value: a counted reference, handed over once bound; on a throw nothing is bound and the caller keeps it.
     void bind(tNameCode code, tlogoobject* value);
     // The saved binding that binding the name to value leaves (value as for bind; the entry is made before
