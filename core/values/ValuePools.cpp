@@ -14,15 +14,15 @@ thread_local bool tIsLogoProcess = false;
 [[maybe_unused]] const bool kIsLogoProcessPerContext =
     registerContextLocal([]() -> void* { return &tIsLogoProcess; }, sizeof tIsLogoProcess);
 
-// Objects and list cells beyond a pool's are kept for reuse too, up to a bound, rather than freed: a
+// Numbers and list cells beyond a pool's are kept for reuse too, up to a bound, rather than freed: a
 // program that holds a long list while it makes others would otherwise pay the allocator for each one.
 // They belong to no pool, so the figures a program reads stay the pools', and they come back as a new
-// object would.
+// object would. Words are not kept: each may hold a text buffer, and so many would hold memory that matters.
 constexpr size_t kSpareItems = 1 << 16;
 
 // A stack of recycled objects. Guarded by the global interpreter lock: only Logo process threads use it.
 // Every arithmetic step takes one object and gives one back, so both are a few instructions.
-template <class T>
+template <class T, size_t kSpare = kSpareItems>
 struct tPool {
     T* items[kValuePoolSize];
     int count = 0;
@@ -57,7 +57,7 @@ struct tPool {
                 p->pooled = 0;
                 --made; // one object fewer belongs to the pool
             }
-            if (spare.size() >= kSpareItems)
+            if (spare.size() >= kSpare)
                 return false; // the caller frees it
             p->refCount = 0;
             spare.push_back(p);
@@ -92,7 +92,7 @@ constexpr size_t kPooledWordKeepsBytes = 4096;
 
 tPool<tLogoInt> gIntPool;
 tPool<tLogoReal> gRealPool;
-tPool<tLogoString> gWordPool;
+tPool<tLogoString, 0> gWordPool;
 tPool<tLogoBool> gBoolPool;
 
 struct tCellPool {
