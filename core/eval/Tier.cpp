@@ -170,6 +170,8 @@ private:
         ++m_el;
         m_frames.push_back({tPendingFrame::collecting, 0, 0, command, 0, call});
         int32_t n = 0;
+        const size_t firstInputOps = m_out.ops.size();
+        size_t secondInputOps = 0;
         if (p->variableInputs && call.nameElement->afterParen) {
             for (; m_el->kind != etRpar && m_el->kind != etEnd && (full || m_el->kind != etRelOp); ++n) {
                 m_frames.back().collected = n;
@@ -180,6 +182,8 @@ private:
             for (; n < p->inputCount; ++n) {
                 if (m_el->kind == etEnd) // not enough inputs: the walk reports it
                     return unsettled();
+                if (n == 1)
+                    secondInputOps = m_out.ops.size();
                 m_frames.back().collected = n;
                 if (!input(full))
                     return false;
@@ -194,6 +198,8 @@ private:
         if (command) {
             if (op.kind == opChosenList)
                 takeConstantLists(op);
+            if (op.kind == opBuiltinCommand && p->assignsVariable && secondInputOps == firstInputOps + 1)
+                takeConstantName(op, m_out.ops[firstInputOps]);
             m_out.ops.push_back(op);
             return true;
         }
@@ -226,6 +232,19 @@ private:
         // its answer chooses the list, and no boolean is made.
         if (!ops.empty() && ops.back().kind == opPair && ops.back().intTest)
             ops.back().kind = opPairChoosing;
+    }
+
+    // "make" whose name is a constant word pushed alone: the operation assigns through a site of its own.
+    // The push stays, so that the walk finds the name on the stack if it takes over in the value's input.
+    static void takeConstantName(tTierOp& op, const tTierOp& name)
+    {
+        if (name.kind != opPushConstant)
+            return;
+        auto* word = valueCast<tLogoString>(name.left.value);
+        if (!word || word->IsEmpty())
+            return; // the built-in reports it
+        op.kind = opAssignVariable;
+        op.left = {etVariable, word->AsNameCode(), nullptr};
     }
 
     // One input, as the walk's collecting loop reads it.
@@ -379,6 +398,19 @@ ZEMBRIO_HOT_INLINE inline tPasProcRoot* receiverEntryOf(const tTierOp& op, tlogo
 
 } // namespace
 
+ZEMBRIO_HOT_INLINE inline bool tRun::assign(const tCall& call, const tTierOperand& variable)
+{
+    ps.lookupContext = call.context;
+    try {
+        ps.locals->AssignAt(variable.site, variable.code, ps.stack.TopItems(1)[0]);
+    } catch (eLogoException& e) {
+        SetPrimitiveIfEmpty(e, call.desc->code);
+        throw;
+    }
+    ps.stack.DropN(2);
+    return false;
+}
+
 bool tRun::runCompiled(const tTierInstruction& instruction)
 {
     tLogoStack& stack = ps.stack;
@@ -460,6 +492,9 @@ bool tRun::runCompiled(const tTierInstruction& instruction)
             case opBuiltinCommand:
                 el = begin + op->after;
                 return builtinCommand(op->call, op->n);
+            case opAssignVariable:
+                el = begin + op->after;
+                return assign(op->call, op->left);
             case opChosenList:
                 el = begin + op->after;
                 return chosenList(op->call, op->n);

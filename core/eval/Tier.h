@@ -28,6 +28,7 @@ enum tTierOpKind : uint8_t {
     opStop,
     opTailCall, // a procedure's last call, a tail call when the list is the body's own
     opBuiltinCommand, // a built-in command, called straight
+    opAssignVariable, // "make" with a constant name: the value on the stack assigned through the operand's site
     opChosenList, // "if" or "ifelse": the list chosen run straight
     opChosenConstant, // the same with constant lists, read from the operation instead of the stack
     opCommand, // any other
@@ -48,7 +49,8 @@ struct tTierOp {
     int32_t pendingCount = 0;
     tNameCode blame = 0; // who wanted the value when a call in the operation gave none
     tCall call{}; // calls and the operator of a pair
-    tTierOperand left{}, right{}; // pushes: left; pairs: both; opChosenConstant: the lists
+    // pushes: left; pairs: both; opChosenConstant: the lists; opAssignVariable: left, the variable
+    tTierOperand left{}, right{};
     tLogoTab* intTable = nullptr; // the integers' table, when the call has an integer form for two of them
     tIntPairProc intPair = nullptr;
     tIntTestProc intTest = nullptr; // a comparison's bare answer for two integers

@@ -117,15 +117,27 @@ tlogoobject* tLogoLocaltab::globalValueOf(tNameCode code)
     return m_globals.GetValue(code); // erNoVal, or a global that is not a plain variable
 }
 
-tlogoobject* tLogoLocaltab::valueFillingSite(tVariableSite& site, tNameCode code)
+void tLogoLocaltab::fillSite(tVariableSite& site, tNameCode code)
 {
     site.version = lookupVersion();
     site.table = this;
     site.local = anyEntry(code);
-    // Only a plain variable holds its value where the site reads it; any other kind answers through Value().
+    // Only a plain variable holds its value where the site reads it; any other kind answers through Value()
+    // and is set through its own SetValue.
     tTabDesc* g = m_globals.Lookup(code);
     site.global = g && typeid(*g) == typeid(tlogoglobalvardesc) ? g->AsVar() : nullptr;
+}
+
+tlogoobject* tLogoLocaltab::valueFillingSite(tVariableSite& site, tNameCode code)
+{
+    fillSite(site, code);
     return ValueOf(code);
+}
+
+void tLogoLocaltab::assignFillingSite(tVariableSite& site, tNameCode code, tlogoobject* value)
+{
+    SetValue(code, value);
+    fillSite(site, code); // after: a global made by the assignment raised the lookup version
 }
 
 tlogoobject* tLogoLocaltab::PeekValue(tNameCode code)

@@ -90,6 +90,22 @@ public:
     tlogoobject* PeekValue(tNameCode code) override;
     // Assignment to a name with no local binding sets (or creates) the global variable.
     void SetValue(tNameCode code, tlogoobject* value, uint8_t flags = 0) override;
+    // The same, through the entries a compiled site found before.
+    ZEMBRIO_HOT_INLINE void AssignAt(tVariableSite& site, tNameCode code, tlogoobject* value)
+    {
+        if (site.version == lookupVersion() && site.table == this) [[likely]] {
+            if (site.local && !site.local->unbound) {
+                site.local->AssignValue(value);
+                return;
+            }
+            if (site.global) {
+                site.global->flags = static_cast<uint8_t>(site.global->flags & ~kDescDoNotSave); // as SetValue does
+                site.global->AssignValue(value);
+                return;
+            }
+        }
+        assignFillingSite(site, code, value);
+    }
 
     // Binds the names, last to first, to values popped off the stack, in a new frame.
     void PushFrame(tLogoStack& stack, const tNameCode* names, int32_t count);
@@ -121,6 +137,8 @@ private:
 
     tlogoobject* globalValueOf(tNameCode code); // erNoVal
     tlogoobject* valueFillingSite(tVariableSite& site, tNameCode code); // as ValueOf
+    void assignFillingSite(tVariableSite& site, tNameCode code, tlogoobject* value); // as SetValue
+    void fillSite(tVariableSite& site, tNameCode code);
     // value: a counted reference, handed over once bound; on a throw nothing is bound and the caller keeps it.
     void bind(tNameCode code, tlogoobject* value);
     // The saved binding that binding the name to value leaves (value as for bind; the entry is made before

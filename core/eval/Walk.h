@@ -12,6 +12,7 @@
 namespace zembrio {
 
 struct tTierInstruction;
+struct tTierOperand;
 
 struct tCall {
     tProcDesc* desc;
@@ -129,6 +130,8 @@ public:
         return true;
     }
     ZEMBRIO_HOT_INLINE inline bool builtinCommand(const tCall& call, int32_t n);
+    // "make" with its name and value on the stack, as the built-in would assign (Tier.cpp).
+    bool assign(const tCall& call, const tTierOperand& variable);
     // "if" or "ifelse" as a command (runsChosenList): with a boolean condition, the list it chooses is run as
     // the built-in would run it, without calling the built-in.
     bool chosenList(const tCall& call, int32_t n);

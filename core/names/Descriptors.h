@@ -86,6 +86,9 @@ public:
     // "if" and "ifelse" as commands (set by the runtime): a boolean first input chooses which of the inputs
     // after it runs as an instruction list, so that compiled code may run it without calling the built-in.
     bool runsChosenList = false;
+    // "make" (set by the runtime): assigns its second input to the variable its first names, through the
+    // local table's scope search, so that compiled code may assign a constant name without calling it.
+    bool assignsVariable = false;
 
     // The implementation the entries are bound to.
     virtual void Call(tProcessState& ps, int32_t n);

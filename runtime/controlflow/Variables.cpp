@@ -97,6 +97,7 @@ constexpr tPrimitiveEntry kLocalVariables[] = {
 
 const tPrimitiveFamily objectVariables(tCatalogueSection::objects, [](tPrimitiveRegistrar& r) {
     r.add(kObjectVariables);
+    r.mark("make", [](tProcDesc& p) { p.assignsVariable = true; });
 });
 const tPrimitiveFamily localVariables(tCatalogueSection::controlFlow, [](tPrimitiveRegistrar& r) {
     r.add(kLocalVariables);
