@@ -152,6 +152,8 @@ void tLogoTestWorld::registerPrimitives()
         a.ps.locals->SetValue(a[0]->AsNameCode(), a[1]);
         return nullptr;
     });
+    for (tNameCode code : Aliases("make")) // as the runtime marks it, so that compiled code assigns straight
+        root.methodTable->Lookup(code)->AsProc()->assignsVariable = true;
     registerMain(root, "thing", 1, false, [](tArgs& a) -> tlogoobject* {
         return a.ps.locals->GetValue(a[0]->AsNameCode());
     });
