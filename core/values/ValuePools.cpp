@@ -253,8 +253,10 @@ bool leavePool(tlogoobject* value)
 
 tlogoobject* keepTemporary(tlogoobject* counted)
 {
-    // Nobody else sees it: it leaves its pool instead of being copied.
-    if (counted->refCount == 1 && leavePool(counted))
+    // It leaves its pool instead of being copied, even when others hold it too (a list's item bound as a
+    // procedure's input): none of them may write into a value it shares, and out of its pool it is no
+    // longer a fresh temporary that assignment or an operation could write into.
+    if (leavePool(counted))
         return counted;
     tlogoobject* copy = makeKeptCopy(counted);
     addRef(copy);

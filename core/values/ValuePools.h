@@ -26,7 +26,8 @@ tLogoString* makeLongLivedWord(std::string_view text);
 // A copy of a pooled temporary that may be kept (variables never hold pooled objects); keeps the
 // source spelling of numbers and booleans.
 tlogoobject* makeKeptCopy(tlogoobject* value);
-// The same for a pooled temporary handed over with its count: returns a counted value that may be kept.
+// For a pooled temporary handed over with its count: a counted value that may be kept, the same object
+// taken out of its pool when it is of a pooled class.
 tlogoobject* keepTemporary(tlogoobject* counted);
 // Takes a pooled value out of its pool for good (when freed, it may join again); false if it is not pooled.
 bool leavePool(tlogoobject* value);

@@ -378,7 +378,7 @@ TEST_F(ValuePoolsTest, AssignInPlaceReusesTheVariablesObject)
     EXPECT_TRUE(variable->AssignInPlace(variable.get()));
 }
 
-TEST_F(ValuePoolsTest, ATemporaryKeptByItsOnlyHolderLeavesItsPoolAndComesBack)
+TEST_F(ValuePoolsTest, AKeptTemporaryLeavesItsPoolAndComesBack)
 {
     const int before = poolCounts().ints;
     tlogoobject* only = makeInt(5);
@@ -395,9 +395,12 @@ TEST_F(ValuePoolsTest, ATemporaryKeptByItsOnlyHolderLeavesItsPoolAndComesBack)
 
     tValue shared(makeWord("ab"));
     addRef(shared.get()); // the reference handed over, besides ours
-    tValue copy = tValue::adopt(keepTemporary(shared.get()));
-    EXPECT_NE(copy.get(), shared.get()) << "another holder sees the temporary: a copy is kept";
-    EXPECT_EQ(printOf(copy.get()), "ab");
+    tValue sharer = tValue::adopt(keepTemporary(shared.get()));
+    EXPECT_EQ(sharer.get(), shared.get()) << "held by another too, it is shared rather than copied";
+    EXPECT_EQ(sharer->pooled, 0) << "out of its pool: no longer a fresh temporary that anything writes into";
+    for (int i = 0; i < 3 * kValuePoolSize; ++i)
+        tValue(makeWord("churn"));
+    EXPECT_EQ(printOf(sharer.get()), "ab");
 }
 
 TEST_F(ValuePoolsTest, TheCountOfPooledObjectsOutStaysTrueWhenMoreComeBackThanFit)
