@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace zembrio {
@@ -80,7 +81,7 @@ public:
     bool takesExactlyOne() const { return m_proc->variableInputs || m_proc->inputCount == 1; }
 
     // Calls with the inputs; the result when a value is wanted, nothing otherwise.
-    tValue call(const std::vector<tlogoobject*>& inputs, bool valueWanted)
+    tValue call(std::span<tlogoobject* const> inputs, bool valueWanted)
     {
         for (tlogoobject* v : inputs)
             m_ps.stack.Push(v);
@@ -96,6 +97,8 @@ public:
             throw eLogoException::withCulpritCode(erDidNotReport, m_proc->code);
         return tValue::adopt(m_ps.stack.PopTransfer());
     }
+    // One input, as filter and generate give it once an item: no vector made for it.
+    tValue call(tlogoobject* input, bool valueWanted) { return call({&input, 1}, valueWanted); }
 
 private:
     static tNameCode temporaryName(const tNesting& nesting, const char* kind)
@@ -187,8 +190,9 @@ tlogoobject* map(tArgs& a, bool valueWanted)
     tProcedureInput proc(a.ps, a[0], gMap, inputs, valueWanted);
     proc.checkInputCount(inputs);
     std::vector<tValue> results;
+    std::vector<tlogoobject*> row;
     for (size_t i = 0; i < data.front().size(); ++i) {
-        std::vector<tlogoobject*> row;
+        row.clear();
         for (const auto& d : data)
             row.push_back(d[i].get());
         tValue r = proc.call(row, valueWanted);
@@ -208,7 +212,7 @@ tlogoobject* filter(tArgs& a)
         throw eLogoException(erExpectBadProc, a[0]);
     std::vector<tValue> kept;
     for (const tValue& item : itemsOf(a[1]))
-        if (proc.call({item.get()}, true)->AsBool())
+        if (proc.call(item.get(), true)->AsBool())
             kept.push_back(item);
     return listOf(kept);
 }
@@ -239,11 +243,11 @@ tlogoobject* generate(tArgs& a)
     while (static_cast<int32_t>(values.size()) < kMostElements) {
         if (counted && static_cast<int32_t>(values.size()) >= count)
             break;
-        if (testProc && !testProc->call({v.get()}, true)->AsBool())
+        if (testProc && !testProc->call(v.get(), true)->AsBool())
             break;
         values.push_back(v);
         if (stepProc)
-            v = stepProc->call({v.get()}, true);
+            v = stepProc->call(v.get(), true);
     }
     return listOf(values);
 }
