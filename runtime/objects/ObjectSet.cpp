@@ -86,7 +86,12 @@ void tObjectSet::remove(tmultiobject* o)
     if (++m_holes > 16 && m_holes * 2 > m_items.size()) {
         std::erase(m_items, nullptr);
         m_holes = 0;
-        reindex(m_slots.size());
+        // The table shrinks with the members, to a quarter full: compacting a set that empties costs in
+        // proportion to what is left in it, and the set can double again before it grows.
+        size_t slots = kFewestSlots;
+        while (slots < m_count * 4)
+            slots *= 2;
+        reindex(std::min(slots, m_slots.size()));
     }
 }
 

@@ -66,3 +66,30 @@ TEST(ObjectSetTest, FollowsAPlainListThroughRandomChanges)
         expectSame(set, {objects[3]}, c.name);
     }
 }
+
+// Instances are erased in the order they were made: the set empties from the front, its table shrinks
+// while it does, and it must grow again for the next ones.
+TEST(ObjectSetTest, EmptiesInOrderAndGrowsAgain)
+{
+    static tFakeObjects objects;
+    tObjectSet set;
+    std::vector<tmultiobject*> model;
+    for (size_t i = 0; i < 4096; ++i) {
+        set.add(objects[i]);
+        model.push_back(objects[i]);
+    }
+    for (size_t i = 0; i < 4000; ++i) {
+        set.remove(objects[i]);
+        model.erase(model.begin());
+        ASSERT_FALSE(set.contains(objects[i])) << i;
+        ASSERT_TRUE(set.contains(objects[4095])) << i;
+    }
+    expectSame(set, model, "after the first 4000");
+    for (size_t i = 0; i < 3000; ++i) {
+        set.add(objects[i]);
+        model.push_back(objects[i]);
+    }
+    expectSame(set, model, "grown again");
+    for (tmultiobject* o : model)
+        ASSERT_TRUE(set.contains(o));
+}
