@@ -68,7 +68,7 @@ TEST(ObjectSetTest, FollowsAPlainListThroughRandomChanges)
 }
 
 // Instances are erased in the order they were made: the set empties from the front, its table shrinks
-// while it does, and it must grow again for the next ones.
+// while it does, it grows again for the next ones, and removals in no order then compact it as usual.
 TEST(ObjectSetTest, EmptiesInOrderAndGrowsAgain)
 {
     static tFakeObjects objects;
@@ -92,4 +92,12 @@ TEST(ObjectSetTest, EmptiesInOrderAndGrowsAgain)
     expectSame(set, model, "grown again");
     for (tmultiobject* o : model)
         ASSERT_TRUE(set.contains(o));
+    for (size_t i = 0; i < model.size(); i += 2)
+        set.remove(model[i]);
+    for (size_t i = 0; i < model.size(); ++i)
+        ASSERT_EQ(set.contains(model[i]), i % 2 == 1) << i;
+    std::vector<tmultiobject*> odd;
+    for (size_t i = 1; i < model.size(); i += 2)
+        odd.push_back(model[i]);
+    expectSame(set, odd, "every other one removed");
 }
