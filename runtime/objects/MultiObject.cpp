@@ -199,6 +199,7 @@ tNameCode tmultiobject::nameCode() const
     if (!m_nameCode || m_nameGeneration != NameGeneration()) {
         m_nameCode = Intern(m_name);
         m_nameGeneration = NameGeneration();
+        m_namePrefixCode = 0; // of the codes before
     }
     return m_nameCode;
 }
@@ -567,25 +568,38 @@ void tcontainerobject::registerChild(tmultiobject* object)
 void tcontainerobject::unregisterChild(tmultiobject* object)
 {
     m_children.remove(object);
-    const std::string& name = object->name();
-    size_t digits = name.size();
-    while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9')
-        --digits;
-    if (digits < name.size() && name.size() - digits < 19) {
-        // Its number is free again: searches for that prefix start no later than there.
-        auto hint = m_freeFrom.find(prefixCode(std::string_view(name).substr(0, digits)));
-        const uint64_t number = std::stoull(name.substr(digits));
-        if (hint != m_freeFrom.end() && number < hint->second)
-            hint->second = number;
-    }
+    numberFreed(*object);
     const tNameCode code = object->nameCode();
     if (m_objects.ObjectAt(code) == object)
         m_objects.Remove(code); // may free the object
 }
 
+void tcontainerobject::numberFreed(const tmultiobject& object)
+{
+    tNameCode prefix = 0;
+    uint64_t number = 0;
+    if (!object.numberedName(prefix, number)) {
+        const std::string& name = object.name();
+        size_t digits = name.size();
+        while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9')
+            --digits;
+        if (digits == name.size() || name.size() - digits >= 19)
+            return;
+        prefix = prefixCode(std::string_view(name).substr(0, digits));
+        number = std::stoull(name.substr(digits));
+    }
+    auto hint = m_freeFrom.find(prefix);
+    if (hint != m_freeFrom.end() && number < hint->second)
+        hint->second = number;
+}
+
 tObjectName tcontainerobject::freeName(const std::string& prefix, uint64_t from)
 {
-    uint64_t& hint = m_freeFrom.try_emplace(prefixCode(prefix), 1).first->second;
+    const tNameCode stemCode = prefixCode(prefix);
+    uint64_t& hint = m_freeFrom.try_emplace(stemCode, 1).first->second;
+    // Read back from the text, the name of a prefix that ends in a digit has another prefix and number:
+    // it keeps none, and erasing reads them as before.
+    const bool numbered = !prefix.empty() && (prefix.back() < '0' || prefix.back() > '9');
     const bool fromHint = from <= hint;
     for (uint64_t n = std::max(from, hint);; ++n) {
         std::string name = prefix + std::to_string(n);
@@ -596,7 +610,9 @@ tObjectName tcontainerobject::freeName(const std::string& prefix, uint64_t from)
                 hint = n; // every number below is taken
                 m_offered = {name, n, &hint};
             }
-            return {std::move(name), code};
+            if (!numbered || n > UINT32_MAX)
+                return {std::move(name), code};
+            return {std::move(name), code, stemCode, static_cast<uint32_t>(n)};
         }
     }
 }

@@ -73,10 +73,13 @@ public:
     tmultiobject* ObjectAt(tNameCode code) const;
 };
 
-// An object's name, with its code when it is interned already.
+// An object's name, with its code when it is interned already. A name the free-name search made also
+// carries its prefix's code and its number, for the search's hint when the object goes.
 struct tObjectName {
     std::string text;
     tNameCode code = 0;
+    tNameCode prefixCode = 0; // 0: not known
+    uint32_t number = 0;
 };
 
 // Makes an empty object of one C++ class: what instances and classes made from an object are built of.
@@ -96,15 +99,28 @@ public:
     {
         m_name = std::move(name);
         m_nameCode = 0;
+        m_namePrefixCode = 0;
     }
     void setName(tObjectName name)
     {
         m_name = std::move(name.text);
         m_nameCode = name.code;
+        m_namePrefixCode = name.prefixCode;
+        m_nameNumber = name.number;
         m_nameGeneration = NameGeneration();
     }
     // The name's code, interned once per name and language: registering and erasing need it.
     tNameCode nameCode() const;
+    // The prefix's code and the number of a name the free-name search made, while the codes hold; false
+    // for any other name (its number, if any, is read from the text).
+    bool numberedName(tNameCode& prefixCode, uint64_t& number) const
+    {
+        if (!m_namePrefixCode || m_nameGeneration != NameGeneration())
+            return false;
+        prefixCode = m_namePrefixCode;
+        number = m_nameNumber;
+        return true;
+    }
     // The path of owners from the main object inward, joined by "'".
     std::string fullPath() const;
     bool NameForErrors(std::string& out) override;
@@ -262,6 +278,9 @@ private:
     bool m_rebuilding = false;
     bool m_instance = false;
     bool m_destroyed = false;
+    bool m_linked = false;
+    // Of a name the free-name search made (0: another name): these fill the object's padding.
+    mutable tNameCode m_namePrefixCode = 0;
     std::vector<tRef<tmultiobject>> m_parents;
     size_t m_baseParents = 0;
     // Not counted: each unregisters itself. Made with the first one: most objects are instances that
@@ -276,7 +295,7 @@ private:
     tmultiobject* m_prevObject = nullptr;
     tmultiobject* m_nextObject = nullptr;
     uint64_t m_creationNumber = 0;
-    bool m_linked = false;
+    uint32_t m_nameNumber = 0;
 };
 
 // An object that can be placed in a container and named there.
@@ -317,6 +336,8 @@ public:
     tObjectName freeName(const std::string& prefix, uint64_t from);
 
 private:
+    // The object's name number is free again: a search for its prefix starts no later than there.
+    void numberFreed(const tmultiobject& object);
     // The prefix's code: the objects of one class are made and erased one after another, under one prefix.
     tNameCode prefixCode(std::string_view prefix);
 

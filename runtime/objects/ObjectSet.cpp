@@ -61,13 +61,20 @@ void tObjectSet::unindex(size_t slot)
 
 void tObjectSet::add(tmultiobject* o)
 {
-    if (contains(o))
-        return;
     // At most half full: probes stay short.
-    if ((m_count + 1) * 2 > m_slots.size())
+    if ((m_count + 1) * 2 > m_slots.size()) {
+        if (contains(o))
+            return;
         reindex(std::max(kFewestSlots, m_slots.size() * 2));
+    }
+    // One probe finds the member, or else the free slot it takes.
+    const size_t mask = m_slots.size() - 1;
+    size_t s = home(o);
+    for (; m_slots[s]; s = (s + 1) & mask)
+        if (m_items[m_slots[s] - 1] == o)
+            return;
     m_items.push_back(o);
-    index(static_cast<uint32_t>(m_items.size() - 1));
+    m_slots[s] = static_cast<uint32_t>(m_items.size());
     ++m_count;
 }
 
@@ -86,7 +93,12 @@ void tObjectSet::remove(tmultiobject* o)
     if (++m_holes > 16 && m_holes * 2 > m_items.size()) {
         std::erase(m_items, nullptr);
         m_holes = 0;
-        reindex(m_slots.size());
+        // The table shrinks with the members, to a quarter full: compacting a set that empties costs in
+        // proportion to what is left in it, and the set can double again before it grows.
+        size_t slots = kFewestSlots;
+        while (slots < m_count * 4)
+            slots *= 2;
+        reindex(std::min(slots, m_slots.size()));
     }
 }
 

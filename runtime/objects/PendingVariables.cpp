@@ -91,12 +91,15 @@ bool tPendingVariables::holdClassVariables(tmultiobject& object, const tLogoVarT
             return false;
     if (!classLineServes(object, slots))
         return false;
-    auto values = std::make_unique<tValue[]>(names.size());
-    for (size_t i = 0; i < names.size(); ++i)
-        values[i] = tValue(slots.sources[i]->Value());
+    std::unique_ptr<tValue[]> more;
+    if (names.size() > kValuesInside)
+        more = std::make_unique<tValue[]>(names.size());
     std::lock_guard lock(chainLock());
     m_names = slots.names;
-    m_values = std::move(values);
+    m_moreValues = std::move(more);
+    tValue* values = this->values();
+    for (size_t i = 0; i < names.size(); ++i)
+        values[i] = tValue(slots.sources[i]->Value());
     m_any.store(true, std::memory_order_release);
     return true;
 }
@@ -110,25 +113,31 @@ void tPendingVariables::give(tmultiobject& object, tLogoVarTab& own)
         own.Add(newKeyMenuEntry(&object));
     if (m_names) {
         const std::vector<tNameCode>& names = *m_names;
+        const tValue* values = this->values();
         for (size_t i = 0; i < names.size(); ++i) {
-            own.SetValue(names[i], m_values[i].get());
+            own.SetValue(names[i], values[i].get());
             tLogoVarDesc* v = own.Lookup(names[i])->AsVar();
             v->creationMode = kVarOwn;
             v->programDefined = 1;
         }
     }
-    m_keyMenu = false;
-    m_names.reset();
-    m_values.reset();
-    m_any.store(false, std::memory_order_release);
+    release();
 }
 
 void tPendingVariables::drop()
 {
     std::lock_guard lock(chainLock());
+    release();
+}
+
+// Under the chain lock.
+void tPendingVariables::release()
+{
     m_keyMenu = false;
     m_names.reset();
-    m_values.reset();
+    for (tValue& v : m_values)
+        v = nullptr;
+    m_moreValues.reset();
     m_any.store(false, std::memory_order_release);
 }
 

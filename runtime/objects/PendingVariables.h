@@ -34,8 +34,16 @@ public:
     void drop();
 
 private:
+    // Most classes give their instances two variables (the name prefix and one more): their values live
+    // here, not in an allocation of their own beside the object.
+    static constexpr size_t kValuesInside = 2;
+
+    tValue* values() { return m_moreValues ? m_moreValues.get() : m_values; }
+    void release();
+
     std::shared_ptr<const std::vector<tNameCode>> m_names; // the class's list, shared by its instances
-    std::unique_ptr<tValue[]> m_values;                    // one for each name
+    tValue m_values[kValuesInside];                         // one for each name, when they fit
+    std::unique_ptr<tValue[]> m_moreValues;                 // when they do not
     std::atomic<bool> m_any{false};
     bool m_keyMenu = false;
 };

@@ -66,3 +66,38 @@ TEST(ObjectSetTest, FollowsAPlainListThroughRandomChanges)
         expectSame(set, {objects[3]}, c.name);
     }
 }
+
+// Instances are erased in the order they were made: the set empties from the front, its table shrinks
+// while it does, it grows again for the next ones, and removals in no order then compact it as usual.
+TEST(ObjectSetTest, EmptiesInOrderAndGrowsAgain)
+{
+    static tFakeObjects objects;
+    tObjectSet set;
+    std::vector<tmultiobject*> model;
+    for (size_t i = 0; i < 4096; ++i) {
+        set.add(objects[i]);
+        model.push_back(objects[i]);
+    }
+    for (size_t i = 0; i < 4000; ++i) {
+        set.remove(objects[i]);
+        model.erase(model.begin());
+        ASSERT_FALSE(set.contains(objects[i])) << i;
+        ASSERT_TRUE(set.contains(objects[4095])) << i;
+    }
+    expectSame(set, model, "after the first 4000");
+    for (size_t i = 0; i < 3000; ++i) {
+        set.add(objects[i]);
+        model.push_back(objects[i]);
+    }
+    expectSame(set, model, "grown again");
+    for (tmultiobject* o : model)
+        ASSERT_TRUE(set.contains(o));
+    for (size_t i = 0; i < model.size(); i += 2)
+        set.remove(model[i]);
+    for (size_t i = 0; i < model.size(); ++i)
+        ASSERT_EQ(set.contains(model[i]), i % 2 == 1) << i;
+    std::vector<tmultiobject*> odd;
+    for (size_t i = 1; i < model.size(); i += 2)
+        odd.push_back(model[i]);
+    expectSame(set, odd, "every other one removed");
+}
